@@ -1,0 +1,49 @@
+#include "platform/Wait.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+namespace Wait {
+
+bool until(const std::function<bool()>& done, int timeoutMs, int pollMs) {
+    if (done())
+        return true;
+    QDeadlineTimer deadline(timeoutMs < 0 ? 0 : timeoutMs);
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(pollMs < 1 ? 1 : pollMs);
+    bool finished = false;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            finished = true;
+            loop.quit();
+        } else if (deadline.hasExpired()) {
+            loop.quit();
+        }
+    });
+    poll.start();
+    loop.exec();
+    return finished || done();
+}
+
+void yieldFor(int ms) {
+    if (ms <= 0) {
+        doEvents();
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void doEvents() {
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void sleepNoEvents(int ms) { QThread::msleep(ms > 0 ? static_cast<unsigned long>(ms) : 0); }
+
+} // namespace Wait

@@ -1,0 +1,22 @@
+#pragma once
+// The one way the program waits for a device or a timer while keeping the message loop alive:
+// a local event loop with a deadline. Never sleep on the GUI thread, never wait without bound.
+#include <functional>
+
+namespace Wait {
+
+// Runs the message loop until `done()` is true or `timeoutMs` have passed; true when done.
+// `done` is checked after every batch of events and at least every `pollMs`.
+bool until(const std::function<bool()>& done, int timeoutMs, int pollMs = 1);
+
+// Runs the message loop for `ms` milliseconds (timer ticks and device events are delivered).
+void yieldFor(int ms);
+
+// Handles pending events once (the system's DoEvents).
+void doEvents();
+
+// Sleeps the calling thread without handling events; only for the few places that must not
+// yield (the stream probe at connect, the splash wait) and for worker threads.
+void sleepNoEvents(int ms);
+
+} // namespace Wait

@@ -1,13 +1,13 @@
 #include "platform/ComPortMap.h"
 
 #include "platform/Clock.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSerialPortInfo>
-#include <QStandardPaths>
 #include <QTextStream>
 #include <algorithm>
 
@@ -15,7 +15,6 @@ namespace {
 
 constexpr int64_t kScanValidMs = 1000;
 const char* const kEnvOverrides = "BRENNOMAT_COMPORTS";
-const char* const kEnvConfigDir = "BRENNOMAT_CONFIG_DIR";
 const QLatin1String kFileName("comports.map");
 
 bool samePath(const QString& a, const QString& b) {
@@ -83,10 +82,7 @@ ComPortMap& ComPortMap::instance() {
 }
 
 QString ComPortMap::defaultFilePath() {
-    QString dir = qEnvironmentVariable(kEnvConfigDir);
-    if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    return QDir(dir).filePath(kFileName);
+    return Paths::join(Paths::configFolder(), kFileName);
 }
 
 QStringList ComPortMap::scanSystem() {

@@ -2,6 +2,8 @@
 
 #include "platform/ComPortMap.h"
 #include "platform/Wait.h"
+#include "startup/core/GlobalObjects.h"
+#include "startup/core/clsTollvaneINI.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -34,9 +36,16 @@ bool speedFor(int32_t baudRate, speed_t& speed) {
     return false;
 }
 
-// Pause after opening or closing a Bluetooth serial link, as the preferences ask.
+// Pause after opening or closing a Bluetooth serial link, as the preferences ask; it does not
+// yield, as the stream probe must not.
 void bluetoothPause(bool afterOpen) {
-    (void)afterOpen;
+    if (!gPreferences || !gPreferences->BoolParameter(Pref::CommunicationsUseBluetooth))
+        return;
+    const short ms =
+        gPreferences->IntParameter(afterOpen ? Pref::CommunicationsBluetoothOpenDelay
+                                             : Pref::CommunicationsBluetoothCloseDelay);
+    if (ms > 0)
+        Wait::sleepNoEvents(ms);
 }
 
 // Gives up a descriptor this object opened exclusively.

@@ -13,19 +13,6 @@
 
 namespace {
 
-// The port map of the test program remembers its numbers in a temporary folder.
-class ConfigDirEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("BRENNOMAT_CONFIG_DIR"))
-            qputenv("BRENNOMAT_CONFIG_DIR", m_dir.path().toUtf8());
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-const auto* const kConfigDir = ::testing::AddGlobalTestEnvironment(new ConfigDirEnvironment);
-
 constexpr int16_t kPort = 240;
 constexpr int16_t kOtherPort = 241;
 

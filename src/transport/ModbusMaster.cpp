@@ -1,6 +1,6 @@
 #include "transport/ModbusMaster.h"
 
-#include "transport/ComPortPath.h"
+#include "platform/ComPortMap.h"
 
 #include <QModbusDataUnit>
 #include <QModbusPdu>
@@ -12,11 +12,6 @@
 #include <QVariant>
 
 namespace {
-
-ModbusMaster::PortResolver& resolverSlot() {
-    static ModbusMaster::PortResolver resolver;
-    return resolver;
-}
 
 short codeForException(int exception) {
     switch (exception) {
@@ -143,16 +138,6 @@ void ModbusMaster::setTimeout(int ms) {
     timeout_ = ms < 10 ? 10 : ms;
 }
 
-void ModbusMaster::setPortResolver(PortResolver resolver) {
-    resolverSlot() = std::move(resolver);
-}
-
-QString ModbusMaster::devicePathForPort(short comPort) {
-    if (resolverSlot())
-        return resolverSlot()(comPort);
-    return ComPortPath::devicePath(comPort);
-}
-
 // --- connection ---
 
 void ModbusMaster::open() {
@@ -166,7 +151,7 @@ void ModbusMaster::open() {
         client_ = tcp;
         clientIsTcp_ = true;
     } else {
-        const QString device = devicePathForPort(port_);
+        const QString device = ComPortMap::instance().devicePath(port_);
         if (device.isEmpty()) {
             openResult_ = PortNotOpened;
             return;

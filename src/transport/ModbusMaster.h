@@ -15,7 +15,6 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 
 class QModbusClient;
@@ -83,12 +82,6 @@ public:
     // Bounds every request and the connection attempt; at least 10 ms.
     void setTimeout(int ms);
     int timeout() const { return timeout_; }
-
-    // Maps a COM port number to the device to open. Tests and the COM-port map install one;
-    // the default takes the program's COM-port map.
-    using PortResolver = std::function<QString(short)>;
-    static void setPortResolver(PortResolver resolver);
-    static QString devicePathForPort(short comPort);
 
     // --- connection ---
     // Opens the port or starts the TCP connection (bounded by the time-out).

@@ -2,13 +2,9 @@
 
 #include "platform/MessageService.h"
 #include "platform/Wait.h"
-#include "transport/ModbusMaster.h"
-
-#if __has_include("startup/core/clsTollvaneINI.h")
 #include "startup/core/GlobalObjects.h"
 #include "startup/core/clsTollvaneINI.h"
-#define BRENNOMAT_HAVE_PREFERENCES 1
-#endif
+#include "transport/ModbusMaster.h"
 
 namespace {
 
@@ -21,13 +17,11 @@ struct BluetoothSettings {
 
 BluetoothSettings bluetoothSettings() {
     BluetoothSettings s;
-#ifdef BRENNOMAT_HAVE_PREFERENCES
     if (gPreferences) {
-        s.use = gPreferences->BoolParameter(CommunicationsUseBluetooth);
-        s.openDelay = gPreferences->IntParameter(CommunicationsBluetoothOpenDelay);
-        s.closeDelay = gPreferences->IntParameter(CommunicationsBluetoothCloseDelay);
+        s.use = gPreferences->BoolParameter(Pref::CommunicationsUseBluetooth);
+        s.openDelay = gPreferences->IntParameter(Pref::CommunicationsBluetoothOpenDelay);
+        s.closeDelay = gPreferences->IntParameter(Pref::CommunicationsBluetoothCloseDelay);
     }
-#endif
     return s;
 }
 

@@ -1,5 +1,6 @@
 // The Modbus access object against a real Modbus slave over TCP loopback and a pty pair (RTU).
 #include "MiniSlave.h"
+#include "platform/ComPortMap.h"
 #include "platform/MessageService.h"
 #include "platform/Wait.h"
 #include "transport/ModbusMaster.h"
@@ -34,9 +35,7 @@ protected:
             modbus->ipAddress("127.0.0.1");
             modbus->IPPort(short(slave->tcpPort()));
         } else {
-            const QString path = slave->ptyPath();
-            ModbusMaster::setPortResolver(
-                [path](short n) { return n == kComPort ? path : QString(); });
+            ComPortMap::instance().addEntry(kComPort, slave->ptyPath());
             modbus->PortType(1);
             modbus->ComPort(kComPort);
             modbus->BaudRate(115200);
@@ -47,7 +46,7 @@ protected:
             modbus->CloseBus();
         modbus.reset();
         slave.reset();
-        ModbusMaster::setPortResolver({});
+        ComPortMap::instance().removeEntry(kComPort);
     }
     bool open(short timeout = kTimeoutMs) { return modbus->OpenBus(1, timeout); }
 
@@ -404,8 +403,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenBusFailures,
 
 TEST(ModbusSettings, BaudRateWithoutCodeKeepsTheComponentsSpeed) {
     MiniSlave slave(MiniSlave::Transport::Rtu);
-    const QString path = slave.ptyPath();
-    ModbusMaster::setPortResolver([path](short) { return path; });
+    ComPortMap::instance().addEntry(3, slave.ptyPath());
     clsModbus modbus;
     modbus.PortType(1);
     modbus.ComPort(3);
@@ -417,7 +415,7 @@ TEST(ModbusSettings, BaudRateWithoutCodeKeepsTheComponentsSpeed) {
     ASSERT_TRUE(modbus.OpenBus(1, 200));
     EXPECT_EQ(modbus.MB()->baudRate(), 38400);
     modbus.CloseBus();
-    ModbusMaster::setPortResolver({});
+    ComPortMap::instance().removeEntry(3);
 }
 
 TEST(ModbusSettings, ProcReadTaskStoresThePeriodEvenWhenRefused) {

@@ -20,7 +20,7 @@ TEST(Timeouts, ChosenByTransportFromThePreferences) {
         short btTimeout, btPoll;
         short general, quick, fast, update;
     } cases[] = {
-        {false, false, 1000, 250, 1500, 1000, 500, 25}, // serial line
+        {false, false, 1000, 250, 1500, 1000, 500, 25},  // serial line
         {true, false, 1000, 250, 5000, 5000, 5000, 500}, // TCP/IP
         {false, true, 1000, 250, 1000, 1000, 1000, 250}, // Bluetooth defaults
         {true, true, 3000, 400, 3000, 3000, 3000, 400},  // Bluetooth wins over TCP/IP

@@ -118,7 +118,9 @@ double clsSensor::ConversionFactor() const {
     return *m * unitFactor(distanceUnit());
 }
 
-double clsSensor::GetDCF() const { return ConversionFactor(); }
+double clsSensor::GetDCF() const {
+    return ConversionFactor();
+}
 
 bool clsSensor::ValidFirmware() const {
     return rec_.FirmwareVersion % 1000 >= kFirstValidFirmwareMinor;
@@ -126,8 +128,7 @@ bool clsSensor::ValidFirmware() const {
 
 namespace {
 
-double liveDistance(const clsSensor& setup, int16_t counts, short unit,
-                    const clsUnits& units) {
+double liveDistance(const clsSensor& setup, int16_t counts, short unit, const clsUnits& units) {
     const double counted = static_cast<uint16_t>(counts) * setup.ConversionFactor();
     return Numbers::roundHalfEven(counted, units.DistanceDecimalPlaces(unit) + 1);
 }

@@ -49,149 +49,161 @@ struct ParamDef {
     int32_t R::*l = nullptr;
 };
 
-constexpr ParamDef P() { return {}; }
-constexpr ParamDef P(Rule rule) { return {rule, nullptr, nullptr, nullptr}; }
-constexpr ParamDef P(Rule rule, uint8_t R::*f) { return {rule, f, nullptr, nullptr}; }
-constexpr ParamDef P(Rule rule, int16_t R::*f) { return {rule, nullptr, f, nullptr}; }
-constexpr ParamDef P(Rule rule, int32_t R::*f) { return {rule, nullptr, nullptr, f}; }
+constexpr ParamDef P() {
+    return {};
+}
+constexpr ParamDef P(Rule rule) {
+    return {rule, nullptr, nullptr, nullptr};
+}
+constexpr ParamDef P(Rule rule, uint8_t R::*f) {
+    return {rule, f, nullptr, nullptr};
+}
+constexpr ParamDef P(Rule rule, int16_t R::*f) {
+    return {rule, nullptr, f, nullptr};
+}
+constexpr ParamDef P(Rule rule, int32_t R::*f) {
+    return {rule, nullptr, nullptr, f};
+}
 
 using enum Rule;
 
 constexpr std::array<ParamDef, clsSensor::ParameterCount> kParams{{
-    P(Byte, &R::FarRangeBoost),                     // 0
-    P(Byte, &R::RTTmpCmp),                          // 1
-    P(Byte, &R::PulseLimit),                        // 2
-    P(Byte, &R::LimitMaxGain),                      // 3
-    P(Byte, &R::SlfHeatOffset),                     // 4
-    P(Distance, &R::RTDistance),                    // 5
-    P(Word, &R::RTRunningAverage),                  // 6
-    P(Byte, &R::FastReply),                         // 7
-    P(Byte, &R::MRMode),                            // 8
-    P(Byte, &R::AutoDrvCtl),                        // 9
-    P(Byte, &R::ShortMode),                         // 10
-    P(Byte, &R::LowPower),                          // 11
-    P(Byte, &R::TeachButton),                       // 12
-    P(Byte, &R::TempComp),                          // 13
-    P(Offset, &R::TempCompOffset),                  // 14
-    P(Byte, &R::RAMRefresh),                        // 15
-    P(Byte, &R::RunMode),                           // 16
-    P(Byte, &R::LOSVoltage),                        // 17
-    P(Byte, &R::LOSCurrent),                        // 18
-    P(Byte, &R::VoltagePU),                         // 19
-    P(Byte, &R::LOEVoltage),                        // 20
-    P(Byte, &R::CurrentPU),                         // 21
-    P(Byte, &R::LOECurrent),                        // 22
-    P(Byte, &R::OutputLimitingMode),                // 23
-    P(Byte, &R::EliminationMode),                   // 24
-    P(Byte, &R::FilteringMode),                     // 25
-    P(Byte, &R::XYMatches),                         // 26
-    P(Byte, &R::XYSamples),                         // 27
-    P(Byte, &R::Measurements2Average),              // 28
-    P(Interval, &R::MeasurementInterval),           // 29
-    P(Word, &R::TransmitPulses),                    // 30
-    P(Distance, &R::MinRange),                      // 31
-    P(Distance, &R::MaxRange),                      // 32
-    P(Distance, &R::AnalogMinEndpoint),             // 33
-    P(Distance, &R::AnalogMaxEndPoint),             // 34
-    P(Volt, &R::AnalogVMin),                        // 35
-    P(Volt, &R::AnalogVMax),                        // 36
-    P(Milliamp, &R::AnalogIMin),                    // 37
-    P(Milliamp, &R::AnalogIMax),                    // 38
-    P(Delay, &R::AnalogLOEDelay),                   // 39
-    P(Byte, &R::LOSSwitch1),                        // 40
-    P(Byte, &R::Switch1PwrUp),                      // 41
-    P(Byte, &R::Switch1WMode),                      // 42
-    P(Byte, &R::Switch1Polarity),                   // 43
-    P(Byte, &R::LOESwitch1),                        // 44
-    P(Distance, &R::Switch1Setpoint),               // 45
-    P(Distance, &R::Switch1Hysteresis_Setpoint2),   // 46
-    P(Delay, &R::Switch1OnDelay),                   // 47
-    P(Delay, &R::Switch1OffDelay),                  // 48
-    P(Delay, &R::Switch1LOEDelay),                  // 49
-    P(Byte, &R::LOSSwitch2),                        // 50
-    P(Byte, &R::Switch2PwrUp),                      // 51
-    P(Byte, &R::Switch2WMode),                      // 52
-    P(Byte, &R::Switch2Polarity),                   // 53
-    P(Byte, &R::LOESwitch2),                        // 54
-    P(Distance, &R::Switch2Setpoint),               // 55
-    P(Distance, &R::Switch2Hysteresis_Setpoint2),   // 56
-    P(Delay, &R::Switch2OnDelay),                   // 57
-    P(Delay, &R::Switch2OffDelay),                  // 58
-    P(Delay, &R::Switch2LOEDelay),                  // 59
-    P(Byte, &R::MasterSlaveMode),                   // 60
-    P(Byte, &R::SlaveID),                           // 61
-    P(Tenth, &R::SyncLossTime),                     // 62
-    P(StartGain, &R::StartingGain),                 // 63
-    P(EndGain, &R::EndingGainLimit),                // 64
-    P(UWord, &R::RingDownDelay),                    // 65
-    P(Word, &R::BaseStep),                          // 66
-    P(Word, &R::StepIncrement),                     // 67
-    P(Word, &R::SFMaxSlew),                         // 68
-    P(Word, &R::SFShift),                           // 69
-    P(Speed, &R::SlewLimit),                        // 70
-    P(Byte, &R::CFCount),                           // 71
-    P(),                                            // 72 the description, a text
-    P(ReadOnlyByte, &R::TestDistance),              // 73
-    P(ReadOnlyWord, &R::LiveRegister513),           // 74
-    P(),                                            // 75
-    P(ReadOnlyWord, &R::LiveRegister519),           // 76
-    P(ReadOnlyDistance, &R::LiveDistance),          // 77
-    P(ReadOnlyByte, &R::DeltaTeach),                // 78
-    P(ReadOnlyByte, &R::LiveStatusBit9),            // 79
-    P(ReadOnlyByte, &R::CycleCount),                // 80
-    P(LiveVolt, &R::LiveVoltage),                   // 81
-    P(LiveMilliamp, &R::LiveCurrent),               // 82
-    P(ReadOnlyWord, &R::OutputStatus),              // 83
-    P(Temperature, &R::Temperature),                // 84
-    P(ReadOnlyDistance, &R::UnfilteredDistance),    // 85
-    P(ReadOnlyWord, &R::LiveRegister528),           // 86
-    P(ReadOnlyWord, &R::SensorCommand),             // 87
-    P(ReadOnlyByte, &R::ReferenceTargetStatus),     // 88
-    P(ReadOnlyByte, &R::LiveStatusBit11),           // 89
-    P(Byte, &R::Out2Config),                        // 90
-    P(Byte, &R::Out1Config),                        // 91
-    P(Word, &R::CalDistance),                       // 92
-    P(Word, &R::NetworkAddress),                    // 93
-    P(Word, &R::Interface),                         // 94
-    P(Baud, &R::Baudrate),                          // 95
-    P(Byte, &R::SIndicator),                        // 96
-    P(Byte, &R::RIndicator),                        // 97
-    P(Word, &R::FirmwareVersion),                   // 98
-    P(Model, &R::ModelID),                          // 99
-    P(Word, &R::HardwareVersion),                   // 100
-    P(ReadOnlyWord, &R::BootloaderVersion),         // 101
-    P(Long, &R::SerialNumber),                      // 102
-    P(Word, &R::SerCommPassword),                   // 103
-    P(Word, &R::CalVoltage),                        // 104
-    P(Word, &R::CalCurrent),                        // 105
-    P(),                                            // 106
-    P(),                                            // 107 option list only
-    P(),                                            // 108 option list only
-    P(),                                            // 109 option list only
-    P(),                                            // 110 option list only
-    P(),                                            // 111
-    P(),                                            // 112
-    P(),                                            // 113
-    P(Scale),                                       // 114 UserCurveScale
-    P(Byte, &R::UserCurveFlag),                     // 115
-    P(ReadOnlyByte, &R::PulseWidth1),               // 116
-    P(ReadOnlyByte, &R::PulseWidth2),               // 117
+    P(Byte, &R::FarRangeBoost),                   // 0
+    P(Byte, &R::RTTmpCmp),                        // 1
+    P(Byte, &R::PulseLimit),                      // 2
+    P(Byte, &R::LimitMaxGain),                    // 3
+    P(Byte, &R::SlfHeatOffset),                   // 4
+    P(Distance, &R::RTDistance),                  // 5
+    P(Word, &R::RTRunningAverage),                // 6
+    P(Byte, &R::FastReply),                       // 7
+    P(Byte, &R::MRMode),                          // 8
+    P(Byte, &R::AutoDrvCtl),                      // 9
+    P(Byte, &R::ShortMode),                       // 10
+    P(Byte, &R::LowPower),                        // 11
+    P(Byte, &R::TeachButton),                     // 12
+    P(Byte, &R::TempComp),                        // 13
+    P(Offset, &R::TempCompOffset),                // 14
+    P(Byte, &R::RAMRefresh),                      // 15
+    P(Byte, &R::RunMode),                         // 16
+    P(Byte, &R::LOSVoltage),                      // 17
+    P(Byte, &R::LOSCurrent),                      // 18
+    P(Byte, &R::VoltagePU),                       // 19
+    P(Byte, &R::LOEVoltage),                      // 20
+    P(Byte, &R::CurrentPU),                       // 21
+    P(Byte, &R::LOECurrent),                      // 22
+    P(Byte, &R::OutputLimitingMode),              // 23
+    P(Byte, &R::EliminationMode),                 // 24
+    P(Byte, &R::FilteringMode),                   // 25
+    P(Byte, &R::XYMatches),                       // 26
+    P(Byte, &R::XYSamples),                       // 27
+    P(Byte, &R::Measurements2Average),            // 28
+    P(Interval, &R::MeasurementInterval),         // 29
+    P(Word, &R::TransmitPulses),                  // 30
+    P(Distance, &R::MinRange),                    // 31
+    P(Distance, &R::MaxRange),                    // 32
+    P(Distance, &R::AnalogMinEndpoint),           // 33
+    P(Distance, &R::AnalogMaxEndPoint),           // 34
+    P(Volt, &R::AnalogVMin),                      // 35
+    P(Volt, &R::AnalogVMax),                      // 36
+    P(Milliamp, &R::AnalogIMin),                  // 37
+    P(Milliamp, &R::AnalogIMax),                  // 38
+    P(Delay, &R::AnalogLOEDelay),                 // 39
+    P(Byte, &R::LOSSwitch1),                      // 40
+    P(Byte, &R::Switch1PwrUp),                    // 41
+    P(Byte, &R::Switch1WMode),                    // 42
+    P(Byte, &R::Switch1Polarity),                 // 43
+    P(Byte, &R::LOESwitch1),                      // 44
+    P(Distance, &R::Switch1Setpoint),             // 45
+    P(Distance, &R::Switch1Hysteresis_Setpoint2), // 46
+    P(Delay, &R::Switch1OnDelay),                 // 47
+    P(Delay, &R::Switch1OffDelay),                // 48
+    P(Delay, &R::Switch1LOEDelay),                // 49
+    P(Byte, &R::LOSSwitch2),                      // 50
+    P(Byte, &R::Switch2PwrUp),                    // 51
+    P(Byte, &R::Switch2WMode),                    // 52
+    P(Byte, &R::Switch2Polarity),                 // 53
+    P(Byte, &R::LOESwitch2),                      // 54
+    P(Distance, &R::Switch2Setpoint),             // 55
+    P(Distance, &R::Switch2Hysteresis_Setpoint2), // 56
+    P(Delay, &R::Switch2OnDelay),                 // 57
+    P(Delay, &R::Switch2OffDelay),                // 58
+    P(Delay, &R::Switch2LOEDelay),                // 59
+    P(Byte, &R::MasterSlaveMode),                 // 60
+    P(Byte, &R::SlaveID),                         // 61
+    P(Tenth, &R::SyncLossTime),                   // 62
+    P(StartGain, &R::StartingGain),               // 63
+    P(EndGain, &R::EndingGainLimit),              // 64
+    P(UWord, &R::RingDownDelay),                  // 65
+    P(Word, &R::BaseStep),                        // 66
+    P(Word, &R::StepIncrement),                   // 67
+    P(Word, &R::SFMaxSlew),                       // 68
+    P(Word, &R::SFShift),                         // 69
+    P(Speed, &R::SlewLimit),                      // 70
+    P(Byte, &R::CFCount),                         // 71
+    P(),                                          // 72 the description, a text
+    P(ReadOnlyByte, &R::TestDistance),            // 73
+    P(ReadOnlyWord, &R::LiveRegister513),         // 74
+    P(),                                          // 75
+    P(ReadOnlyWord, &R::LiveRegister519),         // 76
+    P(ReadOnlyDistance, &R::LiveDistance),        // 77
+    P(ReadOnlyByte, &R::DeltaTeach),              // 78
+    P(ReadOnlyByte, &R::LiveStatusBit9),          // 79
+    P(ReadOnlyByte, &R::CycleCount),              // 80
+    P(LiveVolt, &R::LiveVoltage),                 // 81
+    P(LiveMilliamp, &R::LiveCurrent),             // 82
+    P(ReadOnlyWord, &R::OutputStatus),            // 83
+    P(Temperature, &R::Temperature),              // 84
+    P(ReadOnlyDistance, &R::UnfilteredDistance),  // 85
+    P(ReadOnlyWord, &R::LiveRegister528),         // 86
+    P(ReadOnlyWord, &R::SensorCommand),           // 87
+    P(ReadOnlyByte, &R::ReferenceTargetStatus),   // 88
+    P(ReadOnlyByte, &R::LiveStatusBit11),         // 89
+    P(Byte, &R::Out2Config),                      // 90
+    P(Byte, &R::Out1Config),                      // 91
+    P(Word, &R::CalDistance),                     // 92
+    P(Word, &R::NetworkAddress),                  // 93
+    P(Word, &R::Interface),                       // 94
+    P(Baud, &R::Baudrate),                        // 95
+    P(Byte, &R::SIndicator),                      // 96
+    P(Byte, &R::RIndicator),                      // 97
+    P(Word, &R::FirmwareVersion),                 // 98
+    P(Model, &R::ModelID),                        // 99
+    P(Word, &R::HardwareVersion),                 // 100
+    P(ReadOnlyWord, &R::BootloaderVersion),       // 101
+    P(Long, &R::SerialNumber),                    // 102
+    P(Word, &R::SerCommPassword),                 // 103
+    P(Word, &R::CalVoltage),                      // 104
+    P(Word, &R::CalCurrent),                      // 105
+    P(),                                          // 106
+    P(),                                          // 107 option list only
+    P(),                                          // 108 option list only
+    P(),                                          // 109 option list only
+    P(),                                          // 110 option list only
+    P(),                                          // 111
+    P(),                                          // 112
+    P(),                                          // 113
+    P(Scale),                                     // 114 UserCurveScale
+    P(Byte, &R::UserCurveFlag),                   // 115
+    P(ReadOnlyByte, &R::PulseWidth1),             // 116
+    P(ReadOnlyByte, &R::PulseWidth2),             // 117
 }};
 
 constexpr short kLastSettable = 115;
 
-constexpr double kDelayStep = 0.005;        // seconds per step of 5 ms
-constexpr double kTenthStep = 0.1;          // seconds
-constexpr double kIntervalStep = 0.005;     // seconds
-constexpr double kVoltStep = 0.05;          // volts
-constexpr double kMilliampStep = 0.1;       // milliamperes
+constexpr double kDelayStep = 0.005;           // seconds per step of 5 ms
+constexpr double kTenthStep = 0.1;             // seconds
+constexpr double kIntervalStep = 0.005;        // seconds
+constexpr double kVoltStep = 0.05;             // volts
+constexpr double kMilliampStep = 0.1;          // milliamperes
 constexpr double kSpeedPerCount = 0.000010327; // inches per second per register unit
 
 constexpr std::array<uint8_t, 6> kStartGainCodes{32, 64, 96, 128, 176, 248};
 constexpr std::array<uint8_t, 6> kEndGainCodes{16, 32, 48, 64, 80, 96};
 constexpr std::array<int16_t, 5> kBaudCodes{103, 51, 25, 23, 21};
 
-double unsignedWord(int16_t v) { return static_cast<uint16_t>(v); }
+double unsignedWord(int16_t v) {
+    return static_cast<uint16_t>(v);
+}
 
 // The list index of a value that equals 0, 1, 2, ... exactly; nullopt for anything else.
 std::optional<size_t> exactIndex(double v, size_t count) {
@@ -221,13 +233,26 @@ std::optional<uint8_t> toByte(double v) {
 
 } // namespace
 
+QString ParameterStatusText(ParameterStatus status) {
+    switch (status) {
+    case ParameterStatus::Ok:
+        return QString();
+    case ParameterStatus::Overflow:
+        return QStringLiteral("Overflow");
+    case ParameterStatus::UnknownModel:
+        return QStringLiteral("Unknown sensor model");
+    }
+    return QString();
+}
+
 const clsUnits& clsSensor::unitsInUse() {
     static const clsUnits defaults; // only when no global units object exists
     return gUnits ? *gUnits : defaults;
 }
 
 short clsSensor::distanceUnit() {
-    return gPreferences ? gPreferences->IntParameter(17) : short{DistanceUnitChoice::Inches};
+    return gPreferences ? gPreferences->IntParameter(Pref::DistanceUnits)
+                        : short{DistanceUnitChoice::Inches};
 }
 
 std::optional<double> clsSensor::distancePerCount() const {
@@ -374,8 +399,7 @@ ParameterStatus clsSensor::Parameter(short pNumber, double vData) {
     case Milliamp:
         return storeWord(Numbers::toInt16(vData / kMilliampStep));
     case Speed:
-        return storeLong(
-            Numbers::toInt32(vData / (unitFactor(distanceUnit()) * kSpeedPerCount)));
+        return storeLong(Numbers::toInt32(vData / (unitFactor(distanceUnit()) * kSpeedPerCount)));
     case Offset:
         return storeByte(toByte((vData + 20.5) * 4.0));
     case StartGain:

@@ -170,19 +170,9 @@ QChar textChar(unsigned byte) {
 
 } // namespace
 
-QString ParameterStatusText(ParameterStatus status) {
-    switch (status) {
-    case ParameterStatus::Ok:
-        return QString();
-    case ParameterStatus::Overflow:
-        return QStringLiteral("Overflow");
-    case ParameterStatus::UnknownModel:
-        return QStringLiteral("Unknown sensor model");
-    }
-    return QString();
+clsSensor::clsSensor() {
+    rec_.ModelID = 1000;
 }
-
-clsSensor::clsSensor() { rec_.ModelID = 1000; }
 
 // ---- register encodings -------------------------------------------------------------------
 
@@ -359,7 +349,7 @@ bool clsSensor::SetIntRawData(int Index, int16_t Value, bool Decode) {
 
 void clsSensor::filename(const QString& path) {
     FullFilename_ = path;
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')),
-                                   path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     filename_ = cut < 0 ? path : path.mid(cut + 1);
 }

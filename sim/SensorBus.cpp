@@ -8,7 +8,7 @@ namespace sim {
 
 namespace {
 
-constexpr size_t kLogLimit = 200000; // a long-running simulator forgets its oldest requests
+constexpr size_t kLogLimit = 50000; // a long-running simulator forgets its oldest requests
 
 constexpr int kIllegalFunction = 1;
 constexpr int kIllegalDataAddress = 2;

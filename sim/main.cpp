@@ -2,6 +2,7 @@
 // 127.0.0.1 and/or Modbus RTU on a pseudo-terminal until interrupted.
 #include "SensorSeed.h"
 #include "SimulatedSensor.h"
+#include "sensor/UnlockWord.h"
 
 #include <QString>
 #include <QStringList>
@@ -109,6 +110,12 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    if (!UnlockWord::settingValid())
+        std::fprintf(stderr,
+                     "brennomat-sensor-sim: %s is not a 16-bit number; the default "
+                     "unlock word is used\n",
+                     UnlockWord::kEnvironmentVariable);
 
     sim::SimulatedSensor simulator(options);
     QString error;

@@ -57,3 +57,40 @@ inline int exceptionOf(const QByteArray& pdu) {
 }
 
 } // namespace simtest
+
+namespace simtest {
+
+// CRC-16 of Modbus RTU, bit by bit (the simulator uses a table; the two must agree).
+inline uint16_t crc16(const QByteArray& bytes) {
+    uint16_t crc = 0xFFFF;
+    for (char c : bytes) {
+        crc ^= static_cast<uint8_t>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : (crc >> 1);
+    }
+    return crc;
+}
+
+inline QByteArray rtuFrame(int address, const QByteArray& pdu) {
+    QByteArray f(1, static_cast<char>(address));
+    f.append(pdu);
+    const uint16_t crc = crc16(f);
+    f.append(static_cast<char>(crc & 0xFF));
+    f.append(static_cast<char>(crc >> 8));
+    return f;
+}
+
+inline bool rtuCrcOk(const QByteArray& frame) {
+    if (frame.size() < 4)
+        return false;
+    const uint16_t crc = crc16(frame.left(frame.size() - 2));
+    return static_cast<uint8_t>(frame[frame.size() - 2]) == (crc & 0xFF) &&
+           static_cast<uint8_t>(frame[frame.size() - 1]) == (crc >> 8);
+}
+
+// The PDU of an RTU frame (address and CRC taken off).
+inline QByteArray rtuPdu(const QByteArray& frame) {
+    return frame.size() >= 4 ? frame.mid(1, frame.size() - 3) : QByteArray();
+}
+
+} // namespace simtest

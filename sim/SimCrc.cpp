@@ -1,40 +1,22 @@
 #include "SimCrc.h"
 
-#include <array>
+#include "transport/clsCRCGen.h"
 
 namespace sim {
 
 namespace {
-
-constexpr std::array<uint16_t, 256> makeTable() {
-    std::array<uint16_t, 256> table{};
-    for (int i = 0; i < 256; ++i) {
-        uint16_t crc = static_cast<uint16_t>(i);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : (crc >> 1);
-        table[static_cast<size_t>(i)] = crc;
-    }
-    return table;
+const clsCRCGen& generator() {
+    static const clsCRCGen crc;
+    return crc;
 }
-
-constexpr auto kTable = makeTable();
-
 } // namespace
 
 uint16_t crc16(const char* data, int length) {
-    uint16_t crc = 0xFFFF;
-    for (int i = 0; i < length; ++i)
-        crc = static_cast<uint16_t>((crc >> 8) ^
-                                    kTable[(crc ^ static_cast<uint8_t>(data[i])) & 0xFF]);
-    return crc;
+    return generator().CRC16(reinterpret_cast<const uint8_t*>(data), length);
 }
 
 QByteArray withCrc(const QByteArray& frame) {
-    const uint16_t crc = crc16(frame);
-    QByteArray out = frame;
-    out.append(static_cast<char>(crc & 0xFF));
-    out.append(static_cast<char>(crc >> 8));
-    return out;
+    return generator().AddCRC16ToString(frame);
 }
 
 bool crcMatches(const QByteArray& frame) {

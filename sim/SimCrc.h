@@ -1,5 +1,5 @@
 #pragma once
-// CRC-16 of Modbus RTU frames (reflected polynomial 0xA001, start 0xFFFF, no final XOR).
+// CRC-16 of Modbus RTU frames for the simulated sensor (the program's own CRC generator).
 #include <QByteArray>
 #include <cstdint>
 

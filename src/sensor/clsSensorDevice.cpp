@@ -314,7 +314,8 @@ bool clsSensor::WriteSensorCURRENT(double Current) {
 
 bool clsSensor::WriteSensorSWITCHES(bool Switch1, bool Switch2) {
     RegisterImage[kOutputControl] = kSwitchesManual;
-    RegisterImage[kManualSwitches] = static_cast<int16_t>((Switch2 ? 0x0100 : 0) | (Switch1 ? 1 : 0));
+    RegisterImage[kManualSwitches] =
+        static_cast<int16_t>((Switch2 ? 0x0100 : 0) | (Switch1 ? 1 : 0));
     if (!busWrite(kManualSwitches, 1, RegisterImage)) {
         ErrorString_ = failure("Writing Sensor Switches ", kManualSwitches);
         return false;

@@ -42,8 +42,7 @@ void tell(QObject* window, const char* method) {
     if (!window)
         return;
     if (!QMetaObject::invokeMethod(window, method, Qt::DirectConnection))
-        qWarning("Live data: window %s has no method %s", qPrintable(window->objectName()),
-                 method);
+        qWarning("Live data: window %s has no method %s", qPrintable(window->objectName()), method);
 }
 
 } // namespace

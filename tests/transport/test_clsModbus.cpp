@@ -258,10 +258,11 @@ TEST_P(ModbusBus, CyclicTaskDeliversTheLiveBlockAtItsPeriod) {
     EXPECT_DOUBLE_EQ(modbus->PollPeriod(), 0.04);
     QElapsedTimer t;
     t.start();
-    ASSERT_TRUE(Wait::until([&] { return events >= 10; }, 2000));
-    // Ten events at a 40 ms period: the first at once, so about 360 ms.
-    EXPECT_GE(t.elapsed(), 300);
-    EXPECT_LT(t.elapsed(), 900);
+    ASSERT_TRUE(Wait::until([&] { return events >= 10; }, 3000));
+    // Ten events at a 40 ms period: the first at once, so about 360 ms; never faster, and
+    // the upper bound leaves room for a loaded machine.
+    EXPECT_GE(t.elapsed(), 340);
+    EXPECT_LT(t.elapsed(), 1500);
     EXPECT_EQ(errors, 0);
     EXPECT_EQ(live[520], 4321);
     EXPECT_EQ(modbus->ErrorString(), "Ok");

@@ -7,6 +7,7 @@
 #include "platform/Wait.h"
 #include "transport/ModbusMaster.h"
 #include "transport/clsModbus.h"
+#include "transport/clsTimeouts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -62,6 +63,7 @@ struct Bench {
     std::unique_ptr<sim::SimulatedSensor> sensor;
     std::unique_ptr<clsModbus> modbus;
     bool serial = false;
+    clsTimeouts timeouts;
 
     explicit Bench(bool overPty) : serial(overPty) {
         ensureApplication();
@@ -84,7 +86,9 @@ struct Bench {
             modbus->ipAddress("127.0.0.1");
             modbus->IPPort(short(sensor->tcpPort()));
         }
-        modbus->OpenBus(1, overPty ? 1500 : 5000);
+        // The program's time-outs: without preferences, those of a serial line.
+        timeouts.SetTimeouts();
+        modbus->OpenBus(1, overPty ? timeouts.GeneralTimeout() : 5000);
     }
     ~Bench() {
         modbus->CloseBus();
@@ -205,7 +209,7 @@ void BM_CyclicTask25ms_Pty115200(benchmark::State& state) {
         });
         b.sensor->clearRequestLog();
         clock.start();
-        b.modbus->ProcReadTask(25);
+        b.modbus->ProcReadTask(b.timeouts.UpdateRateTimeout()); // 25 ms on a serial line
         Wait::until([&] { return int(times.size()) > periods; }, periods * 50 + 1000);
         b.modbus->KillReadTask();
         const int requests = b.sensor->requestCount();

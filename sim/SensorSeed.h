@@ -22,6 +22,13 @@ bool isKnownModelId(int modelId);
 // password register, a customer text and an empty user curve.
 void builtInSeed(QVector<uint16_t>& image, uint16_t modelId);
 
+// The program's own model defaults (clsSensor::DefaultData from the installed limits file) in
+// the active set-up and, the same, in the stored defaults; every other register as the
+// built-in seed has it. The built-in seed alone when the limits file is not there or the model
+// is unknown. Runs on the thread that adds the sensor and lends the program's global limits,
+// preferences and units pointers its own for the moment (distances in inches).
+void programDefaultsSeed(QVector<uint16_t>& image, uint16_t modelId);
+
 inline constexpr uint16_t kSeedFirmwareVersion = 1052;
 inline constexpr uint16_t kSeedBootloaderVersion = 7;
 

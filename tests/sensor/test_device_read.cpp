@@ -1,5 +1,8 @@
 // Reading a whole set-up from the simulated sensor: the blocks in order, all or nothing.
 #include "DeviceFixture.h"
+#include "sensor/clsParameterDB.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -90,5 +93,36 @@ TEST_P(ReadSensor, SuccessKeepsTheEarlierErrorText) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, ReadSensor,
                          ::testing::Values(SimTransport::Tcp, SimTransport::Pty), transportName);
+
+// A simulated sensor comes with the model defaults the program itself would load.
+using SimulatedDefaults = SensorFixture;
+TEST_F(SimulatedDefaults, SensorsCarryTheProgramsModelDefaults) {
+    clsParameterDB db(clsParameterDB::DefaultFilePath());
+    ASSERT_TRUE(db.FileLoaded());
+    gParameterDB = &db;
+    for (uint16_t model : {1000, 3001, 4006, 6001, 5000}) {
+        SCOPED_TRACE(model);
+        sim::SimOptions options;
+        options.modelId = model;
+        SimBus bus(SimTransport::Tcp, options);
+        ASSERT_TRUE(bus.start());
+        ASSERT_TRUE(bus.open());
+        clsSensor fromSensor;
+        ASSERT_TRUE(fromSensor.ReadSensor()) << fromSensor.ErrorString().toStdString();
+        clsSensor defaults;
+        defaults.Fields().ModelID = int16_t(model);
+        ASSERT_TRUE(defaults.DefaultData());
+        for (short n = 0; n <= 71; ++n)
+            EXPECT_EQ(fromSensor.Parameter(n), defaults.Parameter(n)) << "parameter " << n;
+        for (short n : {90, 91, 96, 97})
+            EXPECT_EQ(fromSensor.Parameter(n), defaults.Parameter(n)) << "parameter " << n;
+        EXPECT_EQ(fromSensor.Description(), defaults.Description());
+        // The stored defaults hold the same set-up.
+        EXPECT_TRUE(std::equal(fromSensor.RegisterImage.begin(),
+                               fromSensor.RegisterImage.begin() + 64,
+                               fromSensor.RegisterImage.begin() + 64));
+    }
+    gParameterDB = nullptr;
+}
 
 } // namespace

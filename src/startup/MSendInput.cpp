@@ -189,7 +189,7 @@ private:
         const char16_t code = c.unicode();
         uint16_t scan = 0xFFFF;
         if (code <= 255)
-            scan = code == '~' ? VK_RETURN : keyScan(c);
+            scan = code == u'~' ? uint16_t{VK_RETURN} : keyScan(c);
         if (scan == 0xFFFF) {
             AddUnicodeChar(code);
             return;
@@ -209,7 +209,7 @@ private:
             add(VK_CONTROL, 0, 0);
             add(VK_MENU, 0, 0);
         }
-        add(vk, 0, extended ? KEYEVENTF_EXTENDEDKEY : 0);
+        add(vk, 0, extended ? uint32_t{KEYEVENTF_EXTENDEDKEY} : uint32_t{0});
         add(vk, scanCode(vk), KEYEVENTF_KEYUP);
         if (ctrlAlt) {
             add(VK_CONTROL, 0, KEYEVENTF_KEYUP);
@@ -221,7 +221,7 @@ private:
 
     void AddUnicodeChar(char16_t code) {
         add(0, code, KEYEVENTF_UNICODE);
-        add(0, code, KEYEVENTF_UNICODE | KEYEVENTF_KEYUP);
+        add(0, code, uint32_t{KEYEVENTF_UNICODE} | uint32_t{KEYEVENTF_KEYUP});
     }
 };
 

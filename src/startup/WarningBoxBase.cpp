@@ -122,8 +122,10 @@ void WarningBoxBase::showEvent(QShowEvent* e) {
 
 void WarningBoxBase::Form_Activate() {
     setWindowTitle(CaptionText);
-    if (Text1->toPlainText() != Text2Display)
-        Text1->setPlainText(Text2Display);
+    QString text = Text2Display;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (Text1->toPlainText() != text)
+        Text1->setPlainText(text);
     if (Timer1)
         Timer1->stop();
 

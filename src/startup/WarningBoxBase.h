@@ -38,7 +38,6 @@ public:
     void done(int result) override;
     void reject() override;
 
-protected:
     // Places and sizes in twips.
     struct Design {
         const char* name;
@@ -52,6 +51,8 @@ protected:
         int buttonRow, printLeft, yesLeft, noOkLeft;
         bool timer;
     };
+
+protected:
     WarningBoxBase(const Design& design, QWidget* parent);
 
     bool event(QEvent* e) override;

@@ -1,6 +1,10 @@
 #include "startup/modSetControlStyles.h"
 
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "startup/MyLabel.h"
+#include "startup/core/clsTollvaneINI.h"
+#include "ui/BalloonToolTip.h"
 #include "startup/core/GlobalObjects.h"
 #include "ui/ChoiceList.h"
 #include "ui/UiColors.h"
@@ -220,6 +224,141 @@ std::optional<TipText> ReadTip(const TipLookup& lookup, const QString& section,
     if (t.text.isEmpty())
         return std::nullopt;
     return t;
+}
+
+} // namespace modSetControlStyles
+
+// ---------------------------------------------------------------------------------------------
+// Balloon tips
+
+namespace modSetControlStyles {
+
+namespace {
+
+const QString kTipFile = QStringLiteral("tttfile.ini");
+
+struct TipSettings {
+    bool show = true;
+    int delayMs = 200;
+    int visibleMs = 32000;
+};
+
+TipSettings tipSettings() {
+    TipSettings s;
+    if (gPreferences) {
+        s.show = gPreferences->BoolParameter(Pref::SystemShowTTT);
+        s.delayMs = gPreferences->LongParameter(Pref::SystemTTTDelayTime);
+        s.visibleMs = gPreferences->LongParameter(Pref::SystemTTTVisibleTime);
+    }
+    return s;
+}
+
+// The tip file, read once for one registration call. A missing or unreadable file gives an
+// empty document: no tips, no message.
+IniDocument loadTipFile() {
+    IniDocument doc(IniEncoding::Utf8);
+    if (!doc.load(Paths::dataFile(kTipFile)))
+        doc = IniDocument(IniEncoding::Utf8);
+    return doc;
+}
+
+TipLookup lookupIn(const IniDocument& doc) {
+    return [&doc](const QString& section, const QString& key) {
+        return doc.value(section, key, QString());
+    };
+}
+
+void registerTip(BalloonToolTip* tips, QWidget* control, const TipText& tip) {
+    switch (GetControlType(control)) {
+    case KindLabel:
+    case KindImage:
+        control->setToolTip(tip.text); // no window of its own: the text alone
+        break;
+    case KindFrame:
+    case KindOptionButton:
+    case KindCheckBox:
+    case KindPictureBox:
+    case KindHScrollBar:
+    case KindVScrollBar:
+    case KindCommandButton:
+    case KindGrid:
+    case KindFileListBox:
+    case KindTextBox:
+        tips->AddToolTip(tip.title, tip.text, control);
+        break;
+    case KindMaskedEdit:
+    case KindPictureButton:
+        tips->AddToolTipHWND(tip.title, tip.text, control);
+        break;
+    case KindListBox:
+    case KindAmpMeter:
+    case KindVoltmeter:
+    case KindTransistor:
+    case KindMyLabel:
+        tips->AddToolTipHWNDWithAllChildren(tip.title, tip.text, control);
+        break;
+    case KindHysteresis:
+        tips->AddToolTipHWNDJustChildren(tip.title, tip.text, control);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+BalloonToolTip* BalloonTTT(QWidget* form) {
+    if (!form)
+        return nullptr;
+    return form->findChild<BalloonToolTip*>(QStringLiteral("BalloonTTT"),
+                                            Qt::FindDirectChildrenOnly);
+}
+
+void RemoveFormToolTips(QWidget* form) { delete BalloonTTT(form); }
+
+void AddFormToolTips(QWidget* form) {
+    if (!form)
+        return;
+    RemoveFormToolTips(form);
+    const TipSettings settings = tipSettings();
+    if (!settings.show)
+        return;
+    auto* tips = new BalloonToolTip(form);
+    tips->setObjectName(QStringLiteral("BalloonTTT"));
+    tips->setDelayTime(settings.delayMs);
+    tips->setVisibleTime(settings.visibleMs);
+
+    const IniDocument doc = loadTipFile();
+    const TipLookup lookup = lookupIn(doc);
+    const QString section = form->objectName();
+    for (QWidget* control : FormControls(form)) {
+        const QString name = control->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        if (const auto tip = ReadTip(lookup, section, TipKeyOf(name)))
+            registerTip(tips, control, *tip);
+    }
+}
+
+void AddControlToolTips(QWidget* form, QWidget* control, const QString& key) {
+    if (!form || !control || !tipSettings().show)
+        return;
+    BalloonToolTip* tips = BalloonTTT(form);
+    if (!tips)
+        return;
+    const IniDocument doc = loadTipFile();
+    if (const auto tip = ReadTip(lookupIn(doc), form->objectName(), key))
+        registerTip(tips, control, *tip);
+}
+
+void CheckToolTipFile(bool flag) {
+    const IniDocument doc = loadTipFile();
+    for (const QString& section : doc.sections()) {
+        if (!flag)
+            continue;
+        for (const QString& key : doc.keys(section))
+            (void)doc.value(section, key);
+    }
 }
 
 } // namespace modSetControlStyles

@@ -22,7 +22,9 @@ std::function<bool()>& capsLockProbe() {
     return probe;
 }
 
-bool IsCapsLockOn() { return capsLockProbe() ? capsLockProbe()() : false; }
+bool IsCapsLockOn() {
+    return capsLockProbe() ? capsLockProbe()() : false;
+}
 
 struct NamedKeys {
     QHash<QString, uint16_t> codes;
@@ -296,11 +298,20 @@ private:
                 key = c.toUpper().unicode();
             } else if (!ctrlOrAlt) {
                 switch (r.wVk) {
-                case VK_RETURN: text = QStringLiteral("\r"); break;
-                case VK_TAB: text = QStringLiteral("\t"); break;
-                case VK_BACK: text = QStringLiteral("\b"); break;
-                case VK_ESCAPE: text = QString(QChar(0x1B)); break;
-                default: break;
+                case VK_RETURN:
+                    text = QStringLiteral("\r");
+                    break;
+                case VK_TAB:
+                    text = QStringLiteral("\t");
+                    break;
+                case VK_BACK:
+                    text = QStringLiteral("\b");
+                    break;
+                case VK_ESCAPE:
+                    text = QString(QChar(0x1B));
+                    break;
+                default:
+                    break;
                 }
             }
             if (key == Qt::Key_Tab && (modifiers_ & Qt::ShiftModifier))
@@ -330,7 +341,9 @@ private:
 
 } // namespace
 
-std::vector<KeyRecord> BuildKeyRecords(const QString& keys) { return Parser(keys).run(); }
+std::vector<KeyRecord> BuildKeyRecords(const QString& keys) {
+    return Parser(keys).run();
+}
 
 void SendKeySequence(const QString& keys, bool /*wait*/) {
     std::vector<KeyRecord> records = BuildKeyRecords(keys);
@@ -339,6 +352,8 @@ void SendKeySequence(const QString& keys, bool /*wait*/) {
     KeyInjector::instance().post(std::move(records));
 }
 
-void setCapsLockProbe(std::function<bool()> probe) { capsLockProbe() = std::move(probe); }
+void setCapsLockProbe(std::function<bool()> probe) {
+    capsLockProbe() = std::move(probe);
+}
 
 } // namespace MSendInput

@@ -42,16 +42,26 @@ bool MessageBoxResponder::showBox(const Request& request) {
 PlainResult MessageBoxResponder::showPlain(const Request& request) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (request.icon) {
-    case PlainIcon::Information: icon = QMessageBox::Information; break;
-    case PlainIcon::Exclamation: icon = QMessageBox::Warning; break;
-    case PlainIcon::Critical: icon = QMessageBox::Critical; break;
-    case PlainIcon::Question: icon = QMessageBox::Question; break;
-    case PlainIcon::None: break;
+    case PlainIcon::Information:
+        icon = QMessageBox::Information;
+        break;
+    case PlainIcon::Exclamation:
+        icon = QMessageBox::Warning;
+        break;
+    case PlainIcon::Critical:
+        icon = QMessageBox::Critical;
+        break;
+    case PlainIcon::Question:
+        icon = QMessageBox::Question;
+        break;
+    case PlainIcon::None:
+        break;
     }
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton escape = QMessageBox::Ok;
     switch (request.buttons) {
-    case PlainButtons::Ok: break;
+    case PlainButtons::Ok:
+        break;
     case PlainButtons::OkCancel:
         buttons = QMessageBox::Ok | QMessageBox::Cancel;
         escape = QMessageBox::Cancel;
@@ -72,8 +82,8 @@ PlainResult MessageBoxResponder::showPlain(const Request& request) {
 
     const short kept = ScreenPointer::MousePointer();
     ScreenPointer::SetMousePointer(ScreenPointer::Default);
-    QPointer<QMessageBox> box = new QMessageBox(icon, request.caption, request.text, buttons,
-                                                ownerWindow());
+    QPointer<QMessageBox> box =
+        new QMessageBox(icon, request.caption, request.text, buttons, ownerWindow());
     box->setObjectName(QStringLiteral("PlainMessageBox"));
     box->setEscapeButton(escape);
     const int pressed = box->exec();
@@ -81,11 +91,16 @@ PlainResult MessageBoxResponder::showPlain(const Request& request) {
     ScreenPointer::SetMousePointer(kept);
 
     switch (pressed) {
-    case QMessageBox::Cancel: return PlainResult::Cancel;
-    case QMessageBox::Yes: return PlainResult::Yes;
-    case QMessageBox::No: return PlainResult::No;
-    case QMessageBox::Retry: return PlainResult::Retry;
-    default: return PlainResult::Ok;
+    case QMessageBox::Cancel:
+        return PlainResult::Cancel;
+    case QMessageBox::Yes:
+        return PlainResult::Yes;
+    case QMessageBox::No:
+        return PlainResult::No;
+    case QMessageBox::Retry:
+        return PlainResult::Retry;
+    default:
+        return PlainResult::Ok;
     }
 }
 

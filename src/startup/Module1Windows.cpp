@@ -30,8 +30,7 @@ void ClientToScreenTwips(QWidget* form, float& X, float& Y) {
     Y = static_cast<float>(Twips::twips(g.y()));
 }
 
-QString AddDialogFilter(const QString& filter, const QString& description,
-                        const QString& pattern) {
+QString AddDialogFilter(const QString& filter, const QString& description, const QString& pattern) {
     QString out = filter;
     if (!out.isEmpty())
         out += QLatin1Char('|');

@@ -2,8 +2,8 @@
 
 #include "ui/Twips.h"
 
-#include "ui/UiColors.h"
 #include "ui/ScreenPointer.h"
+#include "ui/UiColors.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -60,7 +60,9 @@ void MyLabel::applyColors() {
     setAutoFillBackground(backStyle_ == 1);
 }
 
-void MyLabel::applyFont() { label_->setFont(DesignFonts::toQFont(font_)); }
+void MyLabel::applyFont() {
+    label_->setFont(DesignFonts::toQFont(font_));
+}
 
 void MyLabel::applyFrame() {
     if (borderStyle_ == 1)
@@ -120,8 +122,12 @@ void MyLabel::setForeColor(long color) {
     applyColors();
 }
 
-bool MyLabel::Enabled() const { return label_->isEnabled(); }
-void MyLabel::setEnabled(bool enabled) { label_->setEnabled(enabled); }
+bool MyLabel::Enabled() const {
+    return label_->isEnabled();
+}
+void MyLabel::setEnabled(bool enabled) {
+    label_->setEnabled(enabled);
+}
 
 void MyLabel::setMousePointer(short pointer) {
     mousePointer_ = pointer;
@@ -204,7 +210,9 @@ void MyLabel::setBorderStyle(short style) {
     Refit();
 }
 
-QString MyLabel::Caption() const { return label_->text(); }
+QString MyLabel::Caption() const {
+    return label_->text();
+}
 
 void MyLabel::setCaption(const QString& caption) {
     label_->setText(caption);
@@ -222,17 +230,37 @@ void MyLabel::setAlignment(short alignment) {
     applyAlignment();
 }
 
-float MyLabel::MyTop() const { return static_cast<float>(Twips::twips(y())); }
-void MyLabel::setMyTop(float twips) { move(x(), Twips::px(twips)); }
-float MyLabel::MyLeft() const { return static_cast<float>(Twips::twips(x())); }
-void MyLabel::setMyLeft(float twips) { move(Twips::px(twips), y()); }
-float MyLabel::MyHeight() const { return static_cast<float>(Twips::twips(height())); }
-void MyLabel::setMyHeight(float twips) { resize(width(), Twips::px(twips)); }
-float MyLabel::MyWidth() const { return static_cast<float>(Twips::twips(width())); }
-void MyLabel::setMyWidth(float twips) { resize(Twips::px(twips), height()); }
+float MyLabel::MyTop() const {
+    return static_cast<float>(Twips::twips(y()));
+}
+void MyLabel::setMyTop(float twips) {
+    move(x(), Twips::px(twips));
+}
+float MyLabel::MyLeft() const {
+    return static_cast<float>(Twips::twips(x()));
+}
+void MyLabel::setMyLeft(float twips) {
+    move(Twips::px(twips), y());
+}
+float MyLabel::MyHeight() const {
+    return static_cast<float>(Twips::twips(height()));
+}
+void MyLabel::setMyHeight(float twips) {
+    resize(width(), Twips::px(twips));
+}
+float MyLabel::MyWidth() const {
+    return static_cast<float>(Twips::twips(width()));
+}
+void MyLabel::setMyWidth(float twips) {
+    resize(Twips::px(twips), height());
+}
 // Visible in the window's terms: the control's own flag, not whether the window is shown.
-bool MyLabel::MyVisible() const { return !isHidden(); }
-void MyLabel::setMyVisible(bool visible) { setVisible(visible); }
+bool MyLabel::MyVisible() const {
+    return !isHidden();
+}
+void MyLabel::setMyVisible(bool visible) {
+    setVisible(visible);
+}
 
 bool MyLabel::eventFilter(QObject* watched, QEvent* event) {
     if (watched != label_)
@@ -248,9 +276,9 @@ bool MyLabel::eventFilter(QObject* watched, QEvent* event) {
                                   (b & Qt::MiddleButton ? 4 : 0));
     };
     const auto mods = m->modifiers();
-    const short shift = static_cast<short>((mods & Qt::ShiftModifier ? 1 : 0) |
-                                           (mods & Qt::ControlModifier ? 2 : 0) |
-                                           (mods & Qt::AltModifier ? 4 : 0));
+    const short shift =
+        static_cast<short>((mods & Qt::ShiftModifier ? 1 : 0) |
+                           (mods & Qt::ControlModifier ? 2 : 0) | (mods & Qt::AltModifier ? 4 : 0));
     const QPointF p = m->position();
     const float x = static_cast<float>(p.x() * Twips::TwipsPerPixel);
     const float y = static_cast<float>(p.y() * Twips::TwipsPerPixel);

@@ -31,7 +31,7 @@ public:
         std::optional<StdFont> Font; // applied after the single font settings: it wins
         short Appearance = 1;        // 0 flat, 1 three-dimensional
         bool RightToLeft = false;
-        short BackStyle = 1;  // 0 transparent, 1 opaque
+        short BackStyle = 1;   // 0 transparent, 1 opaque
         short BorderStyle = 0; // 0 none, 1 fixed single
         QString Caption = QStringLiteral("My Label");
         bool AutoSize = false;

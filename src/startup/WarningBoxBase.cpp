@@ -4,10 +4,10 @@
 #include "platform/WindowRegistry.h"
 #include "startup/Module1Windows.h"
 #include "startup/modSetControlStyles.h"
-#include "ui/StdFont.h"
-#include "ui/Twips.h"
 #include "ui/PrintService.h"
 #include "ui/ScreenPointer.h"
+#include "ui/StdFont.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -131,13 +131,24 @@ void WarningBoxBase::Form_Activate() {
 
     QLabel* icon = nullptr;
     switch (BoxType) {
-    case BoxInfo: icon = PicInfo; break;
+    case BoxInfo:
+        icon = PicInfo;
+        break;
     case BoxWarning:
-    case BoxWarningQuestion: icon = PicWarning; break;
-    case BoxQuestion: icon = picChoice; break;
-    case BoxError: icon = picError; break;
-    case BoxTimedInfo: icon = Timer1 ? PicInfo : nullptr; break;
-    default: break;
+    case BoxWarningQuestion:
+        icon = PicWarning;
+        break;
+    case BoxQuestion:
+        icon = picChoice;
+        break;
+    case BoxError:
+        icon = picError;
+        break;
+    case BoxTimedInfo:
+        icon = Timer1 ? PicInfo : nullptr;
+        break;
+    default:
+        break;
     }
     for (QLabel* l : {PicInfo, PicWarning, picChoice, picError})
         l->setVisible(l == icon);

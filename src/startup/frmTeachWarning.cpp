@@ -40,4 +40,6 @@ frmTeachWarning::frmTeachWarning(QWidget* parent)
     WindowRegistry::add(this);
 }
 
-void frmTeachWarning::SetMessage(const QString& text) { Label1->setText(text); }
+void frmTeachWarning::SetMessage(const QString& text) {
+    Label1->setText(text);
+}

@@ -3,12 +3,12 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "startup/MyLabel.h"
+#include "startup/core/GlobalObjects.h"
 #include "startup/core/clsTollvaneINI.h"
 #include "ui/BalloonToolTip.h"
-#include "startup/core/GlobalObjects.h"
 #include "ui/ChoiceList.h"
-#include "ui/UiColors.h"
 #include "ui/MaskedEdit.h"
+#include "ui/UiColors.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -314,7 +314,9 @@ BalloonToolTip* BalloonTTT(QWidget* form) {
                                             Qt::FindDirectChildrenOnly);
 }
 
-void RemoveFormToolTips(QWidget* form) { delete BalloonTTT(form); }
+void RemoveFormToolTips(QWidget* form) {
+    delete BalloonTTT(form);
+}
 
 void AddFormToolTips(QWidget* form) {
     if (!form)

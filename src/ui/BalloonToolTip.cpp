@@ -1,13 +1,13 @@
 #include "ui/BalloonToolTip.h"
 
 #include <QCursor>
-#include <algorithm>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 BalloonToolTip::BalloonToolTip(QObject* parent)
     : QObject(parent), delayTimer_(new QTimer(this)), visibleTimer_(new QTimer(this)) {
@@ -22,7 +22,9 @@ BalloonToolTip::BalloonToolTip(QObject* parent)
     connect(visibleTimer_, &QTimer::timeout, this, &BalloonToolTip::hideBalloon);
 }
 
-BalloonToolTip::~BalloonToolTip() { delete balloon_.data(); }
+BalloonToolTip::~BalloonToolTip() {
+    delete balloon_.data();
+}
 
 int BalloonToolTip::AddToolTip(const QString& title, const QString& text, QWidget* control) {
     return add(title, text, control, Scope::Control);

@@ -13,7 +13,9 @@ CaptionedField::CaptionedField(CaptionPlacement placement, QWidget* parent)
     caption_->hide();
 }
 
-QString CaptionedField::CaptionText() const { return caption_->text(); }
+QString CaptionedField::CaptionText() const {
+    return caption_->text();
+}
 
 void CaptionedField::setCaptionText(const QString& text) {
     caption_->setText(text);
@@ -87,4 +89,6 @@ QSize CaptionedField::sizeHint() const {
     return QSize(qMax(c.width(), f.width()), c.height() + f.height());
 }
 
-QSize CaptionedField::minimumSizeHint() const { return sizeHint(); }
+QSize CaptionedField::minimumSizeHint() const {
+    return sizeHint();
+}

@@ -1,7 +1,7 @@
 #include "ui/ChoiceList.h"
 
-#include "ui/UiColors.h"
 #include "ui/Twips.h"
+#include "ui/UiColors.h"
 
 #include <QComboBox>
 #include <QMouseEvent>
@@ -45,18 +45,26 @@ void ChoiceList::Clear() {
     combo_->clear();
 }
 
-int ChoiceList::ListCount() const { return combo_->count(); }
+int ChoiceList::ListCount() const {
+    return combo_->count();
+}
 
-QString ChoiceList::List(int index) const { return combo_->itemText(index); }
+QString ChoiceList::List(int index) const {
+    return combo_->itemText(index);
+}
 
-int ChoiceList::ListIndex() const { return combo_->currentIndex(); }
+int ChoiceList::ListIndex() const {
+    return combo_->currentIndex();
+}
 
 void ChoiceList::setListIndex(int index) {
     Guard g(programmatic_);
     combo_->setCurrentIndex(index >= 0 && index < combo_->count() ? index : -1);
 }
 
-QString ChoiceList::Text() const { return combo_->currentText(); }
+QString ChoiceList::Text() const {
+    return combo_->currentText();
+}
 
 void ChoiceList::setBackColorOdd(long color) {
     backColorOdd_ = color;
@@ -77,14 +85,21 @@ bool ChoiceList::eventFilter(QObject* watched, QEvent* event) {
         auto* m = static_cast<QMouseEvent*>(event);
         int button = 0;
         switch (m->button()) {
-        case Qt::LeftButton: button = 1; break;
-        case Qt::RightButton: button = 2; break;
-        case Qt::MiddleButton: button = 4; break;
-        default: break;
+        case Qt::LeftButton:
+            button = 1;
+            break;
+        case Qt::RightButton:
+            button = 2;
+            break;
+        case Qt::MiddleButton:
+            button = 4;
+            break;
+        default:
+            break;
         }
         const auto mods = m->modifiers();
-        const int shift = (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0) |
-                          (mods & Qt::AltModifier ? 4 : 0);
+        const int shift = (mods & Qt::ShiftModifier ? 1 : 0) |
+                          (mods & Qt::ControlModifier ? 2 : 0) | (mods & Qt::AltModifier ? 4 : 0);
         const QPointF p = m->position();
         Q_EMIT MouseDown(button, shift, static_cast<float>(p.x() * Twips::TwipsPerPixel),
                          static_cast<float>(p.y() * Twips::TwipsPerPixel));

@@ -69,7 +69,8 @@ private:
             return Invalid;
         if (m.capturedLength(2) > rule_.intDigits)
             return Invalid;
-        if (m.capturedLength(3) > 0 && (rule_.decDigits == 0 || m.capturedLength(4) > rule_.decDigits))
+        if (m.capturedLength(3) > 0 &&
+            (rule_.decDigits == 0 || m.capturedLength(4) > rule_.decDigits))
             return Invalid;
         return m.capturedLength(2) + m.capturedLength(4) > 0 ? Acceptable : Intermediate;
     }
@@ -176,7 +177,8 @@ protected:
             return;
         }
         if (ascii != original) {
-            const QString text = ascii == 8 ? QString() : QString(QChar(static_cast<char16_t>(ascii)));
+            const QString text =
+                ascii == 8 ? QString() : QString(QChar(static_cast<char16_t>(ascii)));
             QKeyEvent replaced(e->type(), ascii == 8 ? Qt::Key_Backspace : 0, e->modifiers(), text);
             QLineEdit::keyPressEvent(&replaced);
             e->setAccepted(replaced.isAccepted());
@@ -211,7 +213,9 @@ MaskedEdit::MaskedEdit(QWidget* parent)
     applyColors(false);
 }
 
-QLineEdit* MaskedEdit::edit() const { return edit_; }
+QLineEdit* MaskedEdit::edit() const {
+    return edit_;
+}
 
 void MaskedEdit::setMask(const QString& mask) {
     mask_ = mask;
@@ -221,11 +225,17 @@ void MaskedEdit::setMask(const QString& mask) {
     delete old;
 }
 
-QString MaskedEdit::Text() const { return edit_->text(); }
+QString MaskedEdit::Text() const {
+    return edit_->text();
+}
 
-void MaskedEdit::setText(const QString& text) { edit_->setText(text); }
+void MaskedEdit::setText(const QString& text) {
+    edit_->setText(text);
+}
 
-std::optional<double> MaskedEdit::Value() const { return Numbers::parseDouble(edit_->text()); }
+std::optional<double> MaskedEdit::Value() const {
+    return Numbers::parseDouble(edit_->text());
+}
 
 void MaskedEdit::setBackColor(long color) {
     backColor_ = color;
@@ -237,11 +247,19 @@ void MaskedEdit::setBackColorFocus(long color) {
     applyColors(edit_->hasFocus());
 }
 
-bool MaskedEdit::Locked() const { return edit_->isReadOnly(); }
-void MaskedEdit::setLocked(bool locked) { edit_->setReadOnly(locked); }
+bool MaskedEdit::Locked() const {
+    return edit_->isReadOnly();
+}
+void MaskedEdit::setLocked(bool locked) {
+    edit_->setReadOnly(locked);
+}
 
-int MaskedEdit::MaxLength() const { return edit_->maxLength(); }
-void MaskedEdit::setMaxLength(int length) { edit_->setMaxLength(length > 0 ? length : 32767); }
+int MaskedEdit::MaxLength() const {
+    return edit_->maxLength();
+}
+void MaskedEdit::setMaxLength(int length) {
+    edit_->setMaxLength(length > 0 ? length : 32767);
+}
 
 void MaskedEdit::UndoAll() {
     while (edit_->isUndoAvailable())

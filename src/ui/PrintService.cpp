@@ -53,8 +53,12 @@ Printer* gPrinter = nullptr;
 
 } // namespace
 
-void setPrinter(Printer* p) { gPrinter = p; }
-Printer* printer() { return gPrinter ? gPrinter : &gDefaultPrinter; }
+void setPrinter(Printer* p) {
+    gPrinter = p;
+}
+Printer* printer() {
+    return gPrinter ? gPrinter : &gDefaultPrinter;
+}
 
 bool PrintTitleAndText(const QString& fontName, const QString& title, const QString& text) {
     QString error;

@@ -6,9 +6,13 @@
 
 namespace Twips {
 
-int px(double t) { return static_cast<int>(Numbers::roundHalfEven(t / TwipsPerPixel)); }
+int px(double t) {
+    return static_cast<int>(Numbers::roundHalfEven(t / TwipsPerPixel));
+}
 
-double twips(int pixels) { return static_cast<double>(pixels) * TwipsPerPixel; }
+double twips(int pixels) {
+    return static_cast<double>(pixels) * TwipsPerPixel;
+}
 
 QRect rect(double left, double top, double width, double height) {
     return QRect(px(left), px(top), px(width), px(height));

@@ -5,7 +5,9 @@
 
 namespace UiColors {
 
-bool isSystemColor(long value) { return (static_cast<quint32>(value) & SystemColorFlag) != 0; }
+bool isSystemColor(long value) {
+    return (static_cast<quint32>(value) & SystemColorFlag) != 0;
+}
 
 namespace {
 
@@ -68,6 +70,8 @@ QColor toQColor(long value) {
                   static_cast<int>((v >> 16) & 0xFF));
 }
 
-long fromQColor(const QColor& color) { return RGB(color.red(), color.green(), color.blue()); }
+long fromQColor(const QColor& color) {
+    return RGB(color.red(), color.green(), color.blue());
+}
 
 } // namespace UiColors

@@ -34,16 +34,16 @@ struct QtPair {
     int qt;
 };
 constexpr std::array<QtPair, 30> kQtKeys{{
-    {VK_BACK, Qt::Key_Backspace}, {VK_TAB, Qt::Key_Tab},       {12, Qt::Key_Clear},
-    {VK_RETURN, Qt::Key_Return},  {VK_SHIFT, Qt::Key_Shift},   {VK_CONTROL, Qt::Key_Control},
-    {VK_MENU, Qt::Key_Alt},       {VK_PAUSE, Qt::Key_Pause},   {VK_CAPITAL, Qt::Key_CapsLock},
-    {VK_ESCAPE, Qt::Key_Escape},  {VK_SPACE, Qt::Key_Space},   {VK_PRIOR, Qt::Key_PageUp},
-    {VK_NEXT, Qt::Key_PageDown},  {VK_END, Qt::Key_End},       {VK_HOME, Qt::Key_Home},
-    {VK_LEFT, Qt::Key_Left},      {VK_UP, Qt::Key_Up},         {VK_RIGHT, Qt::Key_Right},
-    {VK_DOWN, Qt::Key_Down},      {VK_SELECT, Qt::Key_Select}, {VK_PRINT, Qt::Key_Printer},
-    {43, Qt::Key_Execute},        {VK_SNAPSHOT, Qt::Key_Print}, {VK_INSERT, Qt::Key_Insert},
-    {VK_DELETE, Qt::Key_Delete},  {VK_HELP, Qt::Key_Help},     {VK_NUMLOCK, Qt::Key_NumLock},
-    {VK_SCROLL, Qt::Key_ScrollLock}, {0x5B, Qt::Key_Meta},     {0x5D, Qt::Key_Menu},
+    {VK_BACK, Qt::Key_Backspace},    {VK_TAB, Qt::Key_Tab},        {12, Qt::Key_Clear},
+    {VK_RETURN, Qt::Key_Return},     {VK_SHIFT, Qt::Key_Shift},    {VK_CONTROL, Qt::Key_Control},
+    {VK_MENU, Qt::Key_Alt},          {VK_PAUSE, Qt::Key_Pause},    {VK_CAPITAL, Qt::Key_CapsLock},
+    {VK_ESCAPE, Qt::Key_Escape},     {VK_SPACE, Qt::Key_Space},    {VK_PRIOR, Qt::Key_PageUp},
+    {VK_NEXT, Qt::Key_PageDown},     {VK_END, Qt::Key_End},        {VK_HOME, Qt::Key_Home},
+    {VK_LEFT, Qt::Key_Left},         {VK_UP, Qt::Key_Up},          {VK_RIGHT, Qt::Key_Right},
+    {VK_DOWN, Qt::Key_Down},         {VK_SELECT, Qt::Key_Select},  {VK_PRINT, Qt::Key_Printer},
+    {43, Qt::Key_Execute},           {VK_SNAPSHOT, Qt::Key_Print}, {VK_INSERT, Qt::Key_Insert},
+    {VK_DELETE, Qt::Key_Delete},     {VK_HELP, Qt::Key_Help},      {VK_NUMLOCK, Qt::Key_NumLock},
+    {VK_SCROLL, Qt::Key_ScrollLock}, {0x5B, Qt::Key_Meta},         {0x5D, Qt::Key_Menu},
 }};
 
 } // namespace
@@ -104,43 +104,79 @@ uint16_t scanCode(uint16_t vk) {
     if (vk >= VK_F1 + 12 && vk <= VK_F16)
         return static_cast<uint16_t>(100 + vk - VK_F1 - 12);
     switch (vk) {
-    case VK_ESCAPE: return 1;
-    case 0xBD: return 12;
-    case 0xBB: return 13;
-    case VK_BACK: return 14;
-    case VK_TAB: return 15;
-    case 0xDB: return 26;
-    case 0xDD: return 27;
-    case VK_RETURN: return 28;
-    case VK_CONTROL: return 29;
-    case 0xBA: return 39;
-    case 0xDE: return 40;
-    case 0xC0: return 41;
-    case VK_SHIFT: return 42;
-    case 0xDC: return 43;
-    case 0xBC: return 51;
-    case 0xBE: return 52;
-    case 0xBF: return 53;
-    case VK_SNAPSHOT: return 84;
-    case VK_MENU: return 56;
-    case VK_SPACE: return 57;
-    case VK_CAPITAL: return 58;
-    case VK_F1 + 10: return 87;
-    case VK_F1 + 11: return 88;
-    case VK_NUMLOCK: return 69;
+    case VK_ESCAPE:
+        return 1;
+    case 0xBD:
+        return 12;
+    case 0xBB:
+        return 13;
+    case VK_BACK:
+        return 14;
+    case VK_TAB:
+        return 15;
+    case 0xDB:
+        return 26;
+    case 0xDD:
+        return 27;
+    case VK_RETURN:
+        return 28;
+    case VK_CONTROL:
+        return 29;
+    case 0xBA:
+        return 39;
+    case 0xDE:
+        return 40;
+    case 0xC0:
+        return 41;
+    case VK_SHIFT:
+        return 42;
+    case 0xDC:
+        return 43;
+    case 0xBC:
+        return 51;
+    case 0xBE:
+        return 52;
+    case 0xBF:
+        return 53;
+    case VK_SNAPSHOT:
+        return 84;
+    case VK_MENU:
+        return 56;
+    case VK_SPACE:
+        return 57;
+    case VK_CAPITAL:
+        return 58;
+    case VK_F1 + 10:
+        return 87;
+    case VK_F1 + 11:
+        return 88;
+    case VK_NUMLOCK:
+        return 69;
     case VK_PAUSE:
-    case VK_SCROLL: return 70;
-    case VK_HOME: return 71;
-    case VK_UP: return 72;
-    case VK_PRIOR: return 73;
-    case VK_LEFT: return 75;
-    case VK_RIGHT: return 77;
-    case VK_END: return 79;
-    case VK_DOWN: return 80;
-    case VK_NEXT: return 81;
-    case VK_INSERT: return 82;
-    case VK_DELETE: return 83;
-    default: return 0;
+    case VK_SCROLL:
+        return 70;
+    case VK_HOME:
+        return 71;
+    case VK_UP:
+        return 72;
+    case VK_PRIOR:
+        return 73;
+    case VK_LEFT:
+        return 75;
+    case VK_RIGHT:
+        return 77;
+    case VK_END:
+        return 79;
+    case VK_DOWN:
+        return 80;
+    case VK_NEXT:
+        return 81;
+    case VK_INSERT:
+        return 82;
+    case VK_DELETE:
+        return 83;
+    default:
+        return 0;
     }
 }
 

@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -23,26 +25,26 @@ TEST(MaskedEdit, TypedKeysAgainstMasks) {
         const char* expected;
     };
     const std::vector<Case> cases{
-        {"$3.2", "12.345", "12.34"},    // at most two decimals
-        {"$3.2", "1234", "123"},        // at most three digits before the point
-        {"$3.2", "-5", "5"},            // no sign without "-" in the mask
-        {"$3.2", "1.2.3", "1.23"},      // one point
-        {"$3.2", "a1b.c5", "1.5"},      // digits only
-        {"$-3.2", "-5.55", "-5.55"},    // negative values admitted
-        {"$-2.2", "5-3", "53"},         // the sign only in front
+        {"$3.2", "12.345", "12.34"}, // at most two decimals
+        {"$3.2", "1234", "123"},     // at most three digits before the point
+        {"$3.2", "-5", "5"},         // no sign without "-" in the mask
+        {"$3.2", "1.2.3", "1.23"},   // one point
+        {"$3.2", "a1b.c5", "1.5"},   // digits only
+        {"$-3.2", "-5.55", "-5.55"}, // negative values admitted
+        {"$-2.2", "5-3", "53"},      // the sign only in front
         {"$-2.2", "--7", "-7"},
-        {"$5", "12.5", "125"},          // whole numbers: no point
+        {"$5", "12.5", "125"}, // whole numbers: no point
         {"$2", "123", "12"},
         {"$1", "93", "9"},
-        {"$I3(0,255)", "256", "25"},    // the value stays within the range
+        {"$I3(0,255)", "256", "25"}, // the value stays within the range
         {"$I3(0,255)", "255", "255"},
-        {"$I3(0,255)", "-1", "1"},      // no sign when the minimum is not negative
+        {"$I3(0,255)", "-1", "1"}, // no sign when the minimum is not negative
         {"$I4(0,9999)", "12345", "1234"},
         {"$I4(0,9999)", "12.3", "123"},
         {"$I3(-10,10)", "-11", "-1"},
         {"$I3(-10,10)", "-10", "-10"},
         {"$I9", "1234567890", "123456789"},
-        {"", "a~b 1.2", "a~b 1.2"},     // no mask: free text
+        {"", "a~b 1.2", "a~b 1.2"}, // no mask: free text
     };
     for (const Case& c : cases) {
         MaskedEdit box;

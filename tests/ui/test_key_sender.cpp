@@ -9,7 +9,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 using MSendInput::KeyRecord;
 
@@ -30,22 +32,30 @@ KeyRecord rec(uint16_t vk, uint16_t scan, uint32_t flags) {
 std::vector<KeyRecord> press(uint16_t vk, uint16_t scan, bool ext = false) {
     return {rec(vk, 0, ext ? EXT : 0), rec(vk, scan, UP)};
 }
-KeyRecord shiftDown() { return rec(16, 0, 0); }
-KeyRecord shiftUp() { return rec(16, 0, UP); }
+KeyRecord shiftDown() {
+    return rec(16, 0, 0);
+}
+KeyRecord shiftUp() {
+    return rec(16, 0, UP);
+}
 std::vector<KeyRecord> cat(std::initializer_list<std::vector<KeyRecord>> parts) {
     std::vector<KeyRecord> out;
     for (const auto& p : parts)
         out.insert(out.end(), p.begin(), p.end());
     return out;
 }
-std::vector<KeyRecord> one(KeyRecord r) { return {r}; }
+std::vector<KeyRecord> one(KeyRecord r) {
+    return {r};
+}
 std::vector<KeyRecord> times(int n, const std::vector<KeyRecord>& p) {
     std::vector<KeyRecord> out;
     for (int i = 0; i < n; ++i)
         out.insert(out.end(), p.begin(), p.end());
     return out;
 }
-std::vector<KeyRecord> unicode(char16_t c) { return {rec(0, c, UNI), rec(0, c, UNI | UP)}; }
+std::vector<KeyRecord> unicode(char16_t c) {
+    return {rec(0, c, UNI), rec(0, c, UNI | UP)};
+}
 
 std::string describe(const std::vector<KeyRecord>& rs) {
     std::string out;
@@ -90,15 +100,14 @@ TEST(KeySender, TextToKeyRecords) {
         {u"()", cat({one(shiftDown()), press('0', 11), one(shiftUp())})},
         {u"{ab", cat({A, B})}, // unmatched "{" is skipped
         {u"{}", cat({one(shiftDown()), press(0xDD, 27), one(shiftUp())})},
-        {u"\u00e9", unicode(0xE9)},  // no key in the layout
+        {u"\u00e9", unicode(0xE9)},   // no key in the layout
         {u"\u20ac", unicode(0x20AC)}, // above 255
         {u"{\u20ac 2}", cat({unicode(0x20AC), unicode(0x20AC)})},
         {u"", {}},
         {u"+", {shiftDown(), shiftUp()}}, // a trailing modifier is pressed and released alone
         {u"a^", cat({A, one(rec(17, 0, 0)), one(rec(17, 0, UP))})},
-        {u"^%{DEL}",
-         cat({one(rec(17, 0, 0)), one(rec(18, 0, 0)), press(46, 83, true), one(rec(18, 0, UP)),
-              one(rec(17, 0, UP))})},
+        {u"^%{DEL}", cat({one(rec(17, 0, 0)), one(rec(18, 0, 0)), press(46, 83, true),
+                          one(rec(18, 0, UP)), one(rec(17, 0, UP))})},
         {u"{F4}{f16}", cat({press(115, 62), press(127, 103)})},
     };
     for (const Case& c : cases) {
@@ -113,8 +122,8 @@ TEST(KeySender, CapsLockInvertsShiftForLettersOnly) {
     MSendInput::setCapsLockProbe([] { return true; });
     const auto got = MSendInput::BuildKeyRecords("Aa1");
     MSendInput::setCapsLockProbe(nullptr);
-    const auto expected = cat({press('A', 30), one(shiftDown()), press('A', 30), one(shiftUp()),
-                               press('1', 2)});
+    const auto expected =
+        cat({press('A', 30), one(shiftDown()), press('A', 30), one(shiftUp()), press('1', 2)});
     EXPECT_EQ(got, expected) << describe(got);
 }
 
@@ -151,7 +160,8 @@ TEST_F(KeyDelivery, TabMovesTheFocusAfterTheCallerReturns) {
 
 TEST_F(KeyDelivery, EachKeyGoesToTheWidgetFocusedWhenItIsHandled) {
     MSendInput::SendKeySequence("+ab{Tab}c{~}d");
-    ASSERT_TRUE(Wait::until([&] { return second->text() == "c~d"; }, 2000)) << second->text().toStdString();
+    ASSERT_TRUE(Wait::until([&] { return second->text() == "c~d"; }, 2000))
+        << second->text().toStdString();
     EXPECT_EQ(first->text(), "Ab");
 }
 

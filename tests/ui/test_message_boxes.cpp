@@ -10,14 +10,17 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace MessageService;
 
@@ -97,7 +100,10 @@ TEST_F(MessageBoxes, EachTypeShowsItsIconAndButtons) {
         {true, BoxTimedInfo, {"cmdPrint", "cmdOK"}, {}, "cmdOK"},
     };
     for (const TypeCase& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 box, type %2").arg(c.big ? "big" : "small").arg(c.type).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 box, type %2")
+                         .arg(c.big ? "big" : "small")
+                         .arg(c.type)
+                         .toStdString());
         const QString name = c.big ? "frmBigWarningError" : "frmWarningError";
         QStringList buttons, icons;
         QString title, text;
@@ -130,11 +136,16 @@ TEST_F(MessageBoxes, AnswersOfQuestionsAndUntouchedAnswerOfNotices) {
         bool after;
     };
     const std::vector<Case> cases{
-        {BoxQuestion, "cmdYes", false, true},       {BoxQuestion, "cmdNo", true, false},
-        {BoxWarningQuestion, "cmdYes", false, true}, {BoxWarningQuestion, "cmdNo", true, false},
-        {BoxQuestion, "", true, false},              {BoxWarningQuestion, "", true, false},
-        {BoxInfo, "cmdOK", true, true},              {BoxInfo, "cmdOK", false, false},
-        {BoxWarning, "cmdOK", true, true},           {BoxError, "cmdOK", true, true},
+        {BoxQuestion, "cmdYes", false, true},
+        {BoxQuestion, "cmdNo", true, false},
+        {BoxWarningQuestion, "cmdYes", false, true},
+        {BoxWarningQuestion, "cmdNo", true, false},
+        {BoxQuestion, "", true, false},
+        {BoxWarningQuestion, "", true, false},
+        {BoxInfo, "cmdOK", true, true},
+        {BoxInfo, "cmdOK", false, false},
+        {BoxWarning, "cmdOK", true, true},
+        {BoxError, "cmdOK", true, true},
         {BoxError, "", true, true},
     };
     for (const Case& c : cases) {
@@ -295,6 +306,22 @@ TEST_F(MessageBoxes, LongTextWrapsAndScrollsVertically) {
     EXPECT_TRUE(run->ran);
     EXPECT_GT(vmax, 0);
     EXPECT_FALSE(hScroll);
+}
+
+TEST(DefaultPrinter, NoPrinterGivesThePrinterErrorBox) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a default printer";
+    RealBoxesRecordedPlain responder;
+    ScopedResponder scoped(&responder);
+    auto run = ModalDriver::whenShown("frmWarningError", [&](QWidget* box) {
+        ModalDriver::click(box, "cmdPrint");
+        ModalDriver::click(box, "cmdOK");
+    });
+    Module1::ShowWarning(BoxInfo, "Report", "Text");
+    EXPECT_TRUE(run->ran);
+    ASSERT_EQ(responder.plain.requests.size(), 1u);
+    EXPECT_EQ(responder.plain.requests[0].caption, "PrinterError");
+    EXPECT_FALSE(responder.plain.requests[0].text.isEmpty());
 }
 
 TEST(PlainMessageBox, RealBoxReturnsTheButtonPressed) {

@@ -14,7 +14,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -60,8 +62,8 @@ TEST_F(NotesEditor, OpensReadOnlyAndEditPutsTheCaretAtTheEnd) {
 
 TEST_F(NotesEditor, OkAndCancelOutcomes) {
     struct Case {
-        QString typed;   // typed at the end of the notes
-        QString button;  // cmdOk, cmdCancel or "" (closed by the window's close command)
+        QString typed;  // typed at the end of the notes
+        QString button; // cmdOk, cmdCancel or "" (closed by the window's close command)
         bool answer;
         QString notesAfter;
     };

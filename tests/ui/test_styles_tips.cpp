@@ -1,10 +1,12 @@
 // Window styling and balloon tips from the tip file.
 #include "support/TestSupport.h"
 
+#include "platform/IniFile.h"
 #include "platform/Wait.h"
 #include "startup/MyLabel.h"
 #include "startup/core/GlobalObjects.h"
 #include "startup/core/clsTollvaneINI.h"
+#include "startup/frmEdit.h"
 #include "startup/modSetControlStyles.h"
 #include "ui/BalloonToolTip.h"
 #include "ui/ChoiceList.h"
@@ -24,7 +26,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace modSetControlStyles;
 
@@ -52,10 +56,12 @@ TEST(TipRules, RedirectionIsFollowedOnce) {
         const char* expected;
     };
     const std::vector<Case> cases{
-        {"plain", "Port~Serial port"},  {"same", "Port~Serial port"},
+        {"plain", "Port~Serial port"},
+        {"same", "Port~Serial port"},
         {"common", "Baud rate~Speed of the line"},
         {"twice", "%Baud"}, // one level: the mark is text
-        {"dangling", ""},   {"missing", ""},
+        {"dangling", ""},
+        {"missing", ""},
         {"padded", "Title~text"},
     };
     for (const Case& c : cases)
@@ -94,9 +100,9 @@ TEST(TipRules, LinesBreakAtBarsAndAtBlanksAfter50Characters) {
         QString expected;
     };
     const std::vector<Case> cases{
-        {c60, c60},                                     // no blank: one line
-        {c51 + " more text", c51 + "\r\nmore text"},    // blank after 51 characters breaks
-        {c50 + " more", c50 + " more"},                 // after 50 it does not
+        {c60, c60},                                  // no blank: one line
+        {c51 + " more text", c51 + "\r\nmore text"}, // blank after 51 characters breaks
+        {c50 + " more", c50 + " more"},              // after 50 it does not
         {"a|b||c", "a\r\nb\r\n\r\nc"},
         {c51 + "|" + c51 + " x", c51 + "\r\n" + c51 + "\r\nx"}, // "|" restarts the count
     };
@@ -324,6 +330,46 @@ TEST_F(TipForm, ControlStylesByKind) {
     EXPECT_EQ(GetControlType(cmdGo), KindCommandButton);
     EXPECT_EQ(GetControlType(opt1), KindOptionButton);
     gFormBackColor = saved;
+}
+
+} // namespace
+
+namespace {
+
+// The tip file delivered with the program: every key gives a tip, every redirection lands.
+TEST(DeliveredTipFile, EveryKeyGivesATip) {
+    IniDocument doc(IniEncoding::Utf8);
+    ASSERT_TRUE(doc.load(QStringLiteral(BRENNOMAT_SOURCE_DATA_DIR) + "/tttfile.ini"));
+    const auto lookup = [&doc](const QString& s, const QString& k) { return doc.value(s, k); };
+    ASSERT_FALSE(doc.sections().isEmpty());
+    for (const QString& section : doc.sections()) {
+        for (const QString& key : doc.keys(section)) {
+            SCOPED_TRACE((section + "/" + key).toStdString());
+            const QString resolved = ResolveTipValue(lookup, section, key);
+            EXPECT_FALSE(resolved.startsWith('@') || resolved.startsWith('%'));
+            const auto tip = ReadTip(lookup, section, key);
+            ASSERT_TRUE(tip.has_value());
+            EXPECT_FALSE(tip->title.isEmpty());
+        }
+    }
+}
+
+TEST(DeliveredTipFile, NotesEditorControlsAllHaveTips) {
+    const QByteArray saved = qgetenv("BRENNOMAT_DATA_DIR");
+    qputenv("BRENNOMAT_DATA_DIR", BRENNOMAT_SOURCE_DATA_DIR);
+    {
+        frmEdit editor;
+        BalloonToolTip* tips = BalloonTTT(&editor);
+        ASSERT_NE(tips, nullptr); // no preferences loaded: tips are on by default
+        for (const char* name : {"Text1", "cmdPrint", "cmdEdit", "cmdOk", "cmdCancel"})
+            EXPECT_TRUE(tips->tipFor(editor.findChild<QWidget*>(name))) << name;
+        editor.reject();
+        EXPECT_EQ(BalloonTTT(&editor), nullptr); // released at unload
+    }
+    if (saved.isNull())
+        qunsetenv("BRENNOMAT_DATA_DIR");
+    else
+        qputenv("BRENNOMAT_DATA_DIR", saved);
 }
 
 } // namespace

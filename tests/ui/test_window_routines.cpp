@@ -9,7 +9,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -50,8 +52,8 @@ TEST(WindowRoutines, CenterFormCentresAndColours) {
     Module1::CenterForm(&w);
     const QRect s = QGuiApplication::primaryScreen()->geometry();
     const QSize f = w.frameGeometry().size();
-    EXPECT_EQ(w.frameGeometry().topLeft(),
-              QPoint(s.left() + (s.width() - f.width()) / 2, s.top() + (s.height() - f.height()) / 2));
+    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(s.left() + (s.width() - f.width()) / 2,
+                                                  s.top() + (s.height() - f.height()) / 2));
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(0, 0, 255));
     gFormBackColor = saved;
 }

@@ -1,5 +1,7 @@
 #include "startup/Module1Windows.h"
 
+#include "platform/Geometry.h"
+
 #include "startup/modSetControlStyles.h"
 #include "ui/Twips.h"
 
@@ -24,10 +26,10 @@ void CenterForm(QWidget* form) {
 void ClientToScreenTwips(QWidget* form, float& X, float& Y) {
     if (!form)
         return;
-    const QPoint p(Twips::px(X), Twips::px(Y));
+    const QPoint p(Geometry::twipsToPixels(X), Geometry::twipsToPixels(Y));
     const QPoint g = form->mapToGlobal(p);
-    X = static_cast<float>(Twips::twips(g.x()));
-    Y = static_cast<float>(Twips::twips(g.y()));
+    X = static_cast<float>(Geometry::pixelsToTwips(g.x()));
+    Y = static_cast<float>(Geometry::pixelsToTwips(g.y()));
 }
 
 QString AddDialogFilter(const QString& filter, const QString& description, const QString& pattern) {

@@ -1,9 +1,11 @@
 #include "startup/MyLabel.h"
 
+#include "platform/Geometry.h"
+
 #include "ui/Twips.h"
 
+#include "ui/Colors.h"
 #include "ui/ScreenPointer.h"
-#include "ui/UiColors.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -50,12 +52,12 @@ void MyLabel::Load(const Settings& s) {
 
 void MyLabel::applyColors() {
     QPalette lp = label_->palette();
-    lp.setColor(QPalette::WindowText, UiColors::toQColor(foreColor_));
-    lp.setColor(QPalette::Window, UiColors::toQColor(backColor_));
+    lp.setColor(QPalette::WindowText, Colors::fromColorRef(foreColor_));
+    lp.setColor(QPalette::Window, Colors::fromColorRef(backColor_));
     label_->setPalette(lp);
     label_->setAutoFillBackground(backStyle_ == 1);
     QPalette own = palette();
-    own.setColor(QPalette::Window, UiColors::toQColor(backColor_));
+    own.setColor(QPalette::Window, Colors::fromColorRef(backColor_));
     setPalette(own);
     setAutoFillBackground(backStyle_ == 1);
 }
@@ -231,28 +233,28 @@ void MyLabel::setAlignment(short alignment) {
 }
 
 float MyLabel::MyTop() const {
-    return static_cast<float>(Twips::twips(y()));
+    return static_cast<float>(Geometry::pixelsToTwips(y()));
 }
 void MyLabel::setMyTop(float twips) {
-    move(x(), Twips::px(twips));
+    move(x(), Geometry::twipsToPixels(twips));
 }
 float MyLabel::MyLeft() const {
-    return static_cast<float>(Twips::twips(x()));
+    return static_cast<float>(Geometry::pixelsToTwips(x()));
 }
 void MyLabel::setMyLeft(float twips) {
-    move(Twips::px(twips), y());
+    move(Geometry::twipsToPixels(twips), y());
 }
 float MyLabel::MyHeight() const {
-    return static_cast<float>(Twips::twips(height()));
+    return static_cast<float>(Geometry::pixelsToTwips(height()));
 }
 void MyLabel::setMyHeight(float twips) {
-    resize(width(), Twips::px(twips));
+    resize(width(), Geometry::twipsToPixels(twips));
 }
 float MyLabel::MyWidth() const {
-    return static_cast<float>(Twips::twips(width()));
+    return static_cast<float>(Geometry::pixelsToTwips(width()));
 }
 void MyLabel::setMyWidth(float twips) {
-    resize(Twips::px(twips), height());
+    resize(Geometry::twipsToPixels(twips), height());
 }
 // Visible in the window's terms: the control's own flag, not whether the window is shown.
 bool MyLabel::MyVisible() const {
@@ -280,8 +282,8 @@ bool MyLabel::eventFilter(QObject* watched, QEvent* event) {
         static_cast<short>((mods & Qt::ShiftModifier ? 1 : 0) |
                            (mods & Qt::ControlModifier ? 2 : 0) | (mods & Qt::AltModifier ? 4 : 0));
     const QPointF p = m->position();
-    const float x = static_cast<float>(p.x() * Twips::TwipsPerPixel);
-    const float y = static_cast<float>(p.y() * Twips::TwipsPerPixel);
+    const float x = static_cast<float>(p.x() * Geometry::kTwipsPerPixel);
+    const float y = static_cast<float>(p.y() * Geometry::kTwipsPerPixel);
     switch (t) {
     case QEvent::MouseButtonPress:
         Q_EMIT MouseDown(code(m->button()), shift, x, y);

@@ -2,6 +2,7 @@
 
 #include "platform/MessageService.h"
 #include "platform/WindowRegistry.h"
+#include "sensor/clsSensor.h"
 #include "startup/MSendInput.h"
 #include "startup/Module1Windows.h"
 #include "startup/core/GlobalObjects.h"
@@ -190,7 +191,8 @@ void frmEdit::cmdOk_Click() {
     // The notes are lines joined with CR LF.
     QString text = Text1->toPlainText();
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    // FILENOTES_PENDING
+    if (gFileSetup)
+        gFileSetup->FileNotesDirty(text != gFileNotes);
     gAnswer = true;
     gFileNotes = text;
     done(QDialog::Accepted);

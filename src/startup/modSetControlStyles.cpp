@@ -7,8 +7,8 @@
 #include "startup/core/clsTollvaneINI.h"
 #include "ui/BalloonToolTip.h"
 #include "ui/ChoiceList.h"
+#include "ui/Colors.h"
 #include "ui/MaskedEdit.h"
-#include "ui/UiColors.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -30,12 +30,15 @@ namespace modSetControlStyles {
 
 namespace {
 
-constexpr long kOddRows = UiColors::RGB(194, 213, 252);
-constexpr long kFocus = UiColors::RGB(255, 247, 200);
+constexpr long rgb(int r, int g, int b) {
+    return r | (g << 8) | (b << 16);
+}
+constexpr long kOddRows = rgb(194, 213, 252);
+constexpr long kFocus = rgb(255, 247, 200);
 
 void setBackColor(QWidget* w, long color) {
     QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, UiColors::toQColor(color));
+    pal.setColor(QPalette::Window, Colors::fromColorRef(color));
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }

@@ -1,12 +1,12 @@
 #include "ui/CaptionedField.h"
 
-#include "ui/UiColors.h"
+#include "ui/Colors.h"
 
 #include <QLabel>
 
 CaptionedField::CaptionedField(CaptionPlacement placement, QWidget* parent)
     : QWidget(parent), caption_(new QLabel(this)), placement_(placement),
-      captionBackColor_(UiColors::ButtonFace) {
+      captionBackColor_(Colors::systemColorCode(Colors::ButtonFace)) {
     caption_->setObjectName(QStringLiteral("Caption"));
     caption_->setAlignment(placement == CaptionPlacement::Left ? Qt::AlignLeft | Qt::AlignVCenter
                                                                : Qt::AlignLeft | Qt::AlignBottom);
@@ -40,7 +40,7 @@ void CaptionedField::setCaptionPlacement(CaptionPlacement placement) {
 void CaptionedField::setCaptionBackColor(long color) {
     captionBackColor_ = color;
     QPalette pal = caption_->palette();
-    pal.setColor(QPalette::Window, UiColors::toQColor(color));
+    pal.setColor(QPalette::Window, Colors::fromColorRef(color));
     caption_->setPalette(pal);
     caption_->setAutoFillBackground(true);
 }

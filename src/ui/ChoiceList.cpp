@@ -1,7 +1,9 @@
 #include "ui/ChoiceList.h"
 
+#include "platform/Geometry.h"
+
+#include "ui/Colors.h"
 #include "ui/Twips.h"
-#include "ui/UiColors.h"
 
 #include <QComboBox>
 #include <QMouseEvent>
@@ -74,7 +76,7 @@ void ChoiceList::setBackColorOdd(long color) {
 void ChoiceList::colorRows() {
     for (int i = 0; i < combo_->count(); ++i) {
         if (backColorOdd_ != -1 && i % 2 == 1)
-            combo_->setItemData(i, UiColors::toQColor(backColorOdd_), Qt::BackgroundRole);
+            combo_->setItemData(i, Colors::fromColorRef(backColorOdd_), Qt::BackgroundRole);
         else
             combo_->setItemData(i, QVariant(), Qt::BackgroundRole);
     }
@@ -101,8 +103,8 @@ bool ChoiceList::eventFilter(QObject* watched, QEvent* event) {
         const int shift = (mods & Qt::ShiftModifier ? 1 : 0) |
                           (mods & Qt::ControlModifier ? 2 : 0) | (mods & Qt::AltModifier ? 4 : 0);
         const QPointF p = m->position();
-        Q_EMIT MouseDown(button, shift, static_cast<float>(p.x() * Twips::TwipsPerPixel),
-                         static_cast<float>(p.y() * Twips::TwipsPerPixel));
+        Q_EMIT MouseDown(button, shift, static_cast<float>(p.x() * Geometry::kTwipsPerPixel),
+                         static_cast<float>(p.y() * Geometry::kTwipsPerPixel));
     }
     return CaptionedField::eventFilter(watched, event);
 }

@@ -2,7 +2,7 @@
 
 #include "platform/Numbers.h"
 #include "startup/MSendInput.h"
-#include "ui/UiColors.h"
+#include "ui/Colors.h"
 #include "ui/VirtualKeys.h"
 
 #include <QKeyEvent>
@@ -205,7 +205,8 @@ private:
 
 MaskedEdit::MaskedEdit(QWidget* parent)
     : CaptionedField(CaptionPlacement::Left, parent), edit_(new MaskedLineEdit(this)),
-      backColor_(UiColors::WindowBackground), backColorFocus_(UiColors::WindowBackground) {
+      backColor_(Colors::systemColorCode(Colors::WindowBackground)),
+      backColorFocus_(Colors::systemColorCode(Colors::WindowBackground)) {
     edit_->setObjectName(QStringLiteral("Edit"));
     setField(edit_);
     setFocusPolicy(Qt::StrongFocus);
@@ -268,6 +269,6 @@ void MaskedEdit::UndoAll() {
 
 void MaskedEdit::applyColors(bool focused) {
     QPalette pal = edit_->palette();
-    pal.setColor(QPalette::Base, UiColors::toQColor(focused ? backColorFocus_ : backColor_));
+    pal.setColor(QPalette::Base, Colors::fromColorRef(focused ? backColorFocus_ : backColor_));
     edit_->setPalette(pal);
 }

@@ -1,8 +1,6 @@
 #pragma once
-// A font as a window design names it, and the Qt font it becomes here: "MS Sans Serif" and the
-// other proportional system faces map to the system UI font, "Courier New" and the other fixed
-// faces to the system fixed-pitch font, at the pixel size the design had at 96 DPI
-// (8.25 pt -> 11 px, 9 pt -> 12 px).
+// A font as a window design names it (face, points, style), and the Qt font it becomes here
+// (the face mapped by ui/Fonts.h, the style kept).
 #include <QFont>
 #include <QString>
 
@@ -20,6 +18,5 @@ namespace DesignFonts {
 
 QFont toQFont(const StdFont& font);
 QFont font(const QString& name, double points, bool bold = false, bool italic = false);
-bool isFixedFace(const QString& name);
 
 } // namespace DesignFonts

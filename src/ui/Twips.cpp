@@ -1,21 +1,14 @@
 #include "ui/Twips.h"
 
-#include "platform/Numbers.h"
+#include "platform/Geometry.h"
 
 #include <QWidget>
 
 namespace Twips {
 
-int px(double t) {
-    return static_cast<int>(Numbers::roundHalfEven(t / TwipsPerPixel));
-}
-
-double twips(int pixels) {
-    return static_cast<double>(pixels) * TwipsPerPixel;
-}
-
 QRect rect(double left, double top, double width, double height) {
-    return QRect(px(left), px(top), px(width), px(height));
+    return QRect(Geometry::twipsToPixels(left), Geometry::twipsToPixels(top),
+                 Geometry::twipsToPixels(width), Geometry::twipsToPixels(height));
 }
 
 void place(QWidget* widget, double left, double top, double width, double height) {
@@ -25,7 +18,7 @@ void place(QWidget* widget, double left, double top, double width, double height
 
 void setFixedSize(QWidget* window, double width, double height) {
     if (window)
-        window->setFixedSize(px(width), px(height));
+        window->setFixedSize(Geometry::twipsToPixels(width), Geometry::twipsToPixels(height));
 }
 
 } // namespace Twips

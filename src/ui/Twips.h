@@ -1,18 +1,12 @@
 #pragma once
-// Window designs are laid out in twips: 15 twips a pixel at 96 DPI.
+// Placing widgets by the twips of their window's design (platform/Geometry.h converts).
 #include <QRect>
 
 class QWidget;
 
 namespace Twips {
 
-constexpr int TwipsPerPixel = 15;
-
-// Twips to whole pixels (halves to even) and back.
-int px(double twips);
-double twips(int pixels);
-
-// A rectangle given in twips (left, top, width, height).
+// A rectangle given in twips (left, top, width, height), in pixels.
 QRect rect(double left, double top, double width, double height);
 
 // Places and sizes a widget from twips; fixes a window's size from twips.

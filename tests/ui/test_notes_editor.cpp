@@ -3,6 +3,7 @@
 
 #include "platform/MessageService.h"
 #include "platform/Wait.h"
+#include "sensor/clsSensor.h"
 #include "startup/core/GlobalObjects.h"
 #include "startup/frmEdit.h"
 #include "ui/PrintService.h"
@@ -32,8 +33,15 @@ class NotesEditor : public ::testing::Test {
 protected:
     MessageService::RecordingResponder boxes;
     MessageService::ScopedResponder scoped{&boxes};
-    void SetUp() override { gFileNotes = "Tank 4, north side\r\n\r\n Mounted 2 m above"; }
-    void TearDown() override { gFileNotes.clear(); }
+    clsSensor file;
+    void SetUp() override {
+        gFileNotes = "Tank 4, north side\r\n\r\n Mounted 2 m above";
+        gFileSetup = &file;
+    }
+    void TearDown() override {
+        gFileNotes.clear();
+        gFileSetup = nullptr;
+    }
     static QPlainTextEdit* text(QWidget* w) { return w->findChild<QPlainTextEdit*>("Text1"); }
 };
 
@@ -66,19 +74,22 @@ TEST_F(NotesEditor, OkAndCancelOutcomes) {
         QString button; // cmdOk, cmdCancel or "" (closed by the window's close command)
         bool answer;
         QString notesAfter;
+        bool dirtyAfter; // the File set-up's notes flag afterwards
     };
     const QString notes = gFileNotes;
     const std::vector<Case> cases{
-        {"", "cmdOk", true, notes},
-        {" and more", "cmdOk", true, notes + " and more"},
-        {"\nNew line", "cmdOk", true, notes + "\r\nNew line"},
-        {" edited", "cmdCancel", false, notes},
-        {" edited", "", false, notes},
+        {"", "cmdOk", true, notes, false},
+        {" and more", "cmdOk", true, notes + " and more", true},
+        {"\nNew line", "cmdOk", true, notes + "\r\nNew line", true},
+        {" edited", "cmdCancel", false, notes, true},
+        {" edited", "", false, notes, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.typed + " / " + c.button).toStdString());
         gFileNotes = notes;
         gAnswer = !c.answer;
+        // Cancel leaves the flag as it was; Ok sets it from the comparison.
+        file.FileNotesDirty(c.button == "cmdOk" ? !c.dirtyAfter : c.dirtyAfter);
         auto run = ModalDriver::whenShown("frmEdit", [&](QWidget* w) {
             QTest::keyClick(text(w), Qt::Key_End, Qt::ControlModifier);
             for (QChar ch : c.typed) {
@@ -96,6 +107,7 @@ TEST_F(NotesEditor, OkAndCancelOutcomes) {
         EXPECT_TRUE(run->ran);
         EXPECT_EQ(gAnswer, c.answer);
         EXPECT_EQ(gFileNotes, c.notesAfter);
+        EXPECT_EQ(file.FileNotesDirty(), c.dirtyAfter);
     }
 }
 
@@ -151,6 +163,32 @@ TEST_F(NotesEditor, FailedPrintShowsPrinterErrorAndKeepsTheTypedText) {
     ASSERT_EQ(boxes.requests.size(), 1u);
     EXPECT_EQ(boxes.requests[0].caption, "PrinterError");
     EXPECT_EQ(boxes.requests[0].text, "Printer out of paper");
+}
+
+} // namespace
+
+namespace {
+
+TEST(NotesEditorEmpty, EmptyNotesEditThenOkLeaveTheFlagOff) {
+    MessageService::RecordingResponder boxes;
+    MessageService::ScopedResponder scoped(&boxes);
+    clsSensor file;
+    gFileSetup = &file;
+    gFileNotes.clear();
+    bool emptyReadOnly = false;
+    auto run = ModalDriver::whenShown("frmEdit", [&](QWidget* w) {
+        auto* t = w->findChild<QPlainTextEdit*>("Text1");
+        emptyReadOnly = t->toPlainText().isEmpty() && t->isReadOnly();
+        ModalDriver::click(w, "cmdEdit");
+        ModalDriver::click(w, "cmdOk");
+    });
+    Module1::ShowEdit("File Notes - empty.cfg");
+    gFileSetup = nullptr;
+    EXPECT_TRUE(run->ran);
+    EXPECT_TRUE(emptyReadOnly);
+    EXPECT_TRUE(gAnswer);
+    EXPECT_FALSE(file.FileNotesDirty());
+    EXPECT_TRUE(gFileNotes.isEmpty());
 }
 
 } // namespace

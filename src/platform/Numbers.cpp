@@ -13,9 +13,13 @@ double roundHalfEven(double value, int decimals) {
     double scaled = value * scale;
     // Values like 2.675 * 100 land a hair off the half: take the decimal text's view of the
     // tie so that typed halves round the way the user sees them.
+    // The tolerance is a few units in the last place, and never so wide that a whole number
+    // or a clear fraction of a large value passes for a half.
     const double nearest = std::nearbyint(scaled); // default rounding mode: half to even
     const double diff = std::fabs(scaled - std::trunc(scaled));
-    if (std::fabs(diff - 0.5) < 1e-9 * std::max(1.0, std::fabs(scaled))) {
+    const double tolerance = std::min(
+        64 * std::numeric_limits<double>::epsilon() * std::max(1.0, std::fabs(scaled)), 1e-6);
+    if (std::fabs(diff - 0.5) < tolerance) {
         const double lower = std::floor(scaled);
         const double upper = lower + 1.0;
         scaled = (std::fmod(lower, 2.0) == 0.0) ? lower : upper;

@@ -7,10 +7,21 @@ TEST(Numbers, RoundHalfEvenTable) {
         double in;
         int decimals;
         double out;
-    } cases[] = {{2.5, 0, 2},    {3.5, 0, 4},   {-2.5, 0, -2}, {-3.5, 0, -4}, {2.4, 0, 2},
-                 {0.125, 2, 0.12}, {0.135, 2, 0.14}, {1.005, 1, 1.0}, {-0.4, 0, 0}};
+    } cases[] = {{2.5, 0, 2},
+                 {3.5, 0, 4},
+                 {-2.5, 0, -2},
+                 {-3.5, 0, -4},
+                 {2.4, 0, 2},
+                 {0.125, 2, 0.12},
+                 {0.135, 2, 0.14},
+                 {1.005, 1, 1.0},
+                 {-0.4, 0, 0},
+                 {2147483647, 0, 2147483647},
+                 {999999999, 0, 999999999},
+                 {2.675, 2, 2.68}};
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(Numbers::roundHalfEven(c.in, c.decimals), c.out) << c.in << " " << c.decimals;
+        EXPECT_DOUBLE_EQ(Numbers::roundHalfEven(c.in, c.decimals), c.out)
+            << c.in << " " << c.decimals;
     EXPECT_FALSE(std::signbit(Numbers::roundHalfEven(-0.4, 0)));
 }
 
@@ -37,5 +48,6 @@ TEST(Numbers, Parsing) {
     EXPECT_EQ(Numbers::toInt16(32767.4), 32767);
     EXPECT_FALSE(Numbers::toInt16(32767.6));
     EXPECT_EQ(Numbers::toUInt16(65535), 65535);
+    EXPECT_EQ(Numbers::toInt32(2147483647), 2147483647);
     EXPECT_FALSE(Numbers::toUInt16(-0.6));
 }

@@ -1,5 +1,7 @@
 // The main of every test program: a QApplication on the offscreen platform, so widgets,
 // timers and sockets work in tests.
+#include "TestFolders.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +10,6 @@ int main(int argc, char** argv) {
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    setDefaultTestFolders();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,20 @@
+#pragma once
+// CRC-16 of Modbus RTU frames (reflected polynomial 0xA001, start 0xFFFF, no final XOR).
+#include <QByteArray>
+#include <array>
+#include <cstdint>
+
+class clsCRCGen {
+public:
+    clsCRCGen();
+
+    // CRC of the first `length` bytes (clamped to the data); 0xFFFF for length 0.
+    uint16_t CRC16(const uint8_t* bytes, int length) const;
+    uint16_t CRC16(const QByteArray& bytes, int length) const;
+
+    // The bytes with their CRC appended, low byte first.
+    QByteArray AddCRC16ToString(const QByteArray& text) const;
+
+private:
+    std::array<uint16_t, 256> m_table{};
+};

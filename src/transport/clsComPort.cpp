@@ -1,0 +1,194 @@
+#include "transport/clsComPort.h"
+
+#include "platform/ComPortMap.h"
+#include "platform/Wait.h"
+#include "startup/core/GlobalObjects.h"
+#include "startup/core/clsTollvaneINI.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+bool speedFor(int32_t baudRate, speed_t& speed) {
+    static const struct {
+        int32_t rate;
+        speed_t speed;
+    } table[] = {{1200, B1200},      {2400, B2400},       {4800, B4800},       {9600, B9600},
+                 {19200, B19200},    {38400, B38400},     {57600, B57600},     {115200, B115200},
+                 {230400, B230400},  {460800, B460800},   {500000, B500000},   {576000, B576000},
+                 {921600, B921600},  {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000},
+                 {2000000, B2000000}};
+    for (const auto& entry : table) {
+        if (entry.rate == baudRate) {
+            speed = entry.speed;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Pause after opening or closing a Bluetooth serial link, as the preferences ask; it does not
+// yield, as the stream probe must not.
+void bluetoothPause(bool afterOpen) {
+    if (!gPreferences || !gPreferences->BoolParameter(Pref::CommunicationsUseBluetooth))
+        return;
+    const short ms =
+        gPreferences->IntParameter(afterOpen ? Pref::CommunicationsBluetoothOpenDelay
+                                             : Pref::CommunicationsBluetoothCloseDelay);
+    if (ms > 0)
+        Wait::sleepNoEvents(ms);
+}
+
+// Gives up a descriptor this object opened exclusively.
+void releaseDevice(int fd) {
+    ::ioctl(fd, TIOCNXCL);
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+}
+
+// Opens and configures one port; the descriptor, or -1.
+int openDevice(int16_t port, int32_t baudRate) {
+    speed_t speed = B0;
+    if (!speedFor(baudRate, speed))
+        return -1;
+    const QString path = ComPortMap::instance().devicePath(port);
+    if (path.isEmpty())
+        return -1;
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    // Held by another open of ours or by a program that locks its ports: in use.
+    if (!::isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+#ifdef TIOCGEXCL
+    // Held exclusively by a program that does not lock (the exclusive flag does not stop a
+    // privileged user from opening it).
+    int exclusive = 0;
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive) {
+        ::close(fd);
+        return -1;
+    }
+#endif
+    ::ioctl(fd, TIOCEXCL);
+
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        releaseDevice(fd);
+        return -1;
+    }
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CS8 | CREAD | CLOCAL;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0 ||
+        ::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        releaseDevice(fd);
+        return -1;
+    }
+    // Pseudo-terminals and some adapters have no modem lines: not an error.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(fd, TIOCMBIS, &lines);
+
+    bluetoothPause(true);
+    ::tcflush(fd, TCIOFLUSH);
+    return fd;
+}
+
+} // namespace
+
+clsComPort::~clsComPort() {
+    if (m_fd >= 0)
+        releaseDevice(m_fd);
+}
+
+void clsComPort::SetPortLimits() {
+    m_startingPort = 1;
+    m_endingPort = 255;
+}
+
+bool clsComPort::ComPortExists(int16_t port) {
+    return ComPortMap::instance().exists(port);
+}
+
+bool clsComPort::ComPortOpenable(int16_t port) {
+    const int fd = openDevice(port, 9600);
+    if (fd < 0)
+        return false;
+    releaseDevice(fd);
+    bluetoothPause(false);
+    return true;
+}
+
+bool clsComPort::OpenComPort(int16_t port, int32_t baudRate) {
+    // Never leak the port opened before.
+    if (m_fd >= 0)
+        CloseComPort();
+    m_fd = openDevice(port, baudRate);
+    m_baudRate = m_fd >= 0 ? baudRate : 0;
+    return m_fd >= 0;
+}
+
+void clsComPort::CloseComPort() {
+    if (m_fd >= 0) {
+        releaseDevice(m_fd);
+        m_fd = -1;
+    }
+    bluetoothPause(false);
+}
+
+QByteArray clsComPort::ReadComString() {
+    if (m_fd < 0)
+        return {};
+    char buffer[kMaxRead];
+    ssize_t n;
+    do {
+        n = ::read(m_fd, buffer, sizeof buffer);
+    } while (n < 0 && errno == EINTR);
+    return n > 0 ? QByteArray(buffer, n) : QByteArray();
+}
+
+bool clsComPort::WriteComString(const QByteArray& text) {
+    if (text.isEmpty() || m_fd < 0)
+        return false;
+    // Bounded by three times the time the bytes take on the line, plus a second.
+    const int64_t lineMs = m_baudRate > 0 ? int64_t(text.size()) * 10 * 1000 / m_baudRate : 0;
+    QDeadlineTimer deadline(1000 + 3 * lineMs);
+    qsizetype done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(m_fd, text.constData() + done, size_t(text.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        pollfd p{m_fd, POLLOUT, 0};
+        const int ms = static_cast<int>(deadline.remainingTime());
+        if (ms <= 0 || (::poll(&p, 1, ms) < 0 && errno != EINTR))
+            return false;
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
+            return false;
+    }
+    return true;
+}
+
+void clsComPort::Purge() {
+    if (m_fd < 0)
+        return;
+    ::tcflush(m_fd, TCOFLUSH);
+    ::tcflush(m_fd, TCIFLUSH);
+}

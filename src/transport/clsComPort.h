@@ -1,0 +1,55 @@
+#pragma once
+// The bare serial port, for the tasks that need the raw byte stream rather than Modbus: the
+// port survey, the stream probe at connect, the boot loader of the firmware update and the
+// loop-back test. Ports are COM numbers, found through ComPortMap. Reads never wait: callers
+// poll ReadComString in their own bounded loops (also without the event loop), which is why
+// this works on the descriptor directly.
+//
+// A port is opened exclusively (TIOCEXCL and an advisory lock), so a port another program or
+// another object holds counts as in use. One port is open at a time: opening another closes
+// the first.
+#include <QByteArray>
+#include <cstdint>
+
+class clsComPort {
+public:
+    clsComPort() = default;
+    ~clsComPort();
+    clsComPort(const clsComPort&) = delete;
+    clsComPort& operator=(const clsComPort&) = delete;
+
+    // The port survey's range: 0 .. 0 until SetPortLimits, then 1 .. 255.
+    int16_t StartingPort() const { return m_startingPort; }
+    int16_t EndingPort() const { return m_endingPort; }
+    void SetPortLimits();
+
+    // True when a serial device with this COM number is present.
+    bool ComPortExists(int16_t port);
+    // True when the port can be opened at 9600 baud now (opened and closed again). The port
+    // this object holds open is left alone (and counts as in use).
+    bool ComPortOpenable(int16_t port);
+
+    // Opens and configures the port: the baud rate, 8 data bits, no parity, 1 stop bit, no
+    // flow control, DTR and RTS on, reads that return at once; both buffers are purged.
+    bool OpenComPort(int16_t port, int32_t baudRate);
+    // Closes the port (harmless when none is open).
+    void CloseComPort();
+
+    // Up to 100 bytes that have arrived; empty when nothing has arrived or the read fails.
+    QByteArray ReadComString();
+    // Sends all bytes; true when every byte was written. Empty text: nothing sent, false.
+    bool WriteComString(const QByteArray& text);
+
+    void Clear() {}
+    // Discards pending output, then pending input.
+    void Purge();
+
+    // Largest read of ReadComString.
+    static constexpr int kMaxRead = 100;
+
+private:
+    int m_fd = -1;
+    int32_t m_baudRate = 0;
+    int16_t m_startingPort = 0;
+    int16_t m_endingPort = 0;
+};

@@ -1,0 +1,198 @@
+#include "platform/ComPortMap.h"
+#include "platform/Wait.h"
+#include "transport/clsComPort.h"
+
+#include "support/PtyPair.h"
+#include "support/TestSupport.h"
+
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <termios.h>
+
+namespace {
+
+constexpr int16_t kPort = 240;
+constexpr int16_t kOtherPort = 241;
+
+class ComPortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty.isOpen());
+        ASSERT_TRUE(other.isOpen());
+        ComPortMap::instance().addEntry(kPort, pty.slavePath());
+        ComPortMap::instance().addEntry(kOtherPort, other.slavePath());
+    }
+    void TearDown() override {
+        ComPortMap::instance().removeEntry(kPort);
+        ComPortMap::instance().removeEntry(kOtherPort);
+    }
+    // Sends bytes from the far end and waits until they are ready to be read.
+    void arrive(const QByteArray& bytes) {
+        ASSERT_TRUE(pty.writeMaster(bytes));
+        ASSERT_TRUE(Wait::until([&] { return pty.pendingForSlave() >= bytes.size(); }, 2000));
+    }
+
+    PtyPair pty;
+    PtyPair other;
+    clsComPort port;
+};
+
+} // namespace
+
+TEST_F(ComPortTest, WritesBytesUnchanged) {
+    ASSERT_TRUE(port.OpenComPort(kPort, 9600));
+    const QByteArray bytes("AT\r\n\x00\x11\x13\x7F\x80\xFF", 10);
+    EXPECT_TRUE(port.WriteComString(bytes));
+    EXPECT_EQ(pty.readMaster(int(bytes.size())), bytes);
+
+    // Longer than any caller writes at once: all of it goes out.
+    QByteArray longText(1000, '\0');
+    for (int i = 0; i < longText.size(); ++i)
+        longText[i] = char(i * 7);
+    EXPECT_TRUE(port.WriteComString(longText));
+    EXPECT_EQ(pty.readMaster(int(longText.size())), longText);
+
+    // The empty text sends nothing.
+    EXPECT_FALSE(port.WriteComString(QByteArray()));
+    EXPECT_TRUE(pty.readMasterAll(0).isEmpty());
+}
+
+TEST_F(ComPortTest, ReadsAtMostOneHundredBytesWithoutWaiting) {
+    ASSERT_TRUE(port.OpenComPort(kPort, 38400));
+    EXPECT_TRUE(port.ReadComString().isEmpty()); // nothing has arrived: returns at once
+
+    QByteArray bytes(250, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i);
+    arrive(bytes);
+    EXPECT_EQ(port.ReadComString(), bytes.mid(0, 100));
+    EXPECT_EQ(port.ReadComString(), bytes.mid(100, 100));
+    EXPECT_EQ(port.ReadComString(), bytes.mid(200));
+    EXPECT_TRUE(port.ReadComString().isEmpty());
+}
+
+TEST_F(ComPortTest, OpensWithTheSensorLineSettings) {
+    ASSERT_TRUE(port.OpenComPort(kPort, 19200));
+    termios tio{};
+    ASSERT_EQ(tcgetattr(pty.slaveFd(), &tio), 0);
+    EXPECT_EQ(cfgetospeed(&tio), speed_t(B19200));
+    EXPECT_EQ(cfgetispeed(&tio), speed_t(B19200));
+    EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+    EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | ICRNL), tcflag_t(0));
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), tcflag_t(0));
+    EXPECT_EQ(tio.c_oflag & OPOST, tcflag_t(0));
+
+    // A rate the line cannot run at is refused and leaves no port open.
+    EXPECT_FALSE(port.OpenComPort(kPort, 12345));
+    EXPECT_FALSE(port.WriteComString("x"));
+    clsComPort second;
+    EXPECT_TRUE(second.OpenComPort(kPort, 9600));
+}
+
+TEST_F(ComPortTest, PurgeDropsWhatHasArrived) {
+    ASSERT_TRUE(port.OpenComPort(kPort, 9600));
+    arrive("stale data");
+    port.Purge();
+    EXPECT_TRUE(port.ReadComString().isEmpty());
+    arrive("fresh");
+    EXPECT_EQ(port.ReadComString(), QByteArray("fresh"));
+
+    // Opening purges as well.
+    arrive("left over");
+    ASSERT_TRUE(port.OpenComPort(kPort, 9600));
+    EXPECT_TRUE(port.ReadComString().isEmpty());
+}
+
+TEST_F(ComPortTest, CloseIsHarmlessAndTheClosedPortIsFree) {
+    port.CloseComPort(); // never opened
+    ASSERT_TRUE(port.OpenComPort(kPort, 9600));
+    port.CloseComPort();
+    port.CloseComPort();
+    EXPECT_FALSE(port.WriteComString("x"));
+    EXPECT_TRUE(port.ReadComString().isEmpty());
+    // The port is not left exclusive or locked: it opens again, here and elsewhere.
+    ASSERT_TRUE(port.OpenComPort(kPort, 9600));
+    port.CloseComPort();
+    clsComPort second;
+    EXPECT_TRUE(second.OpenComPort(kPort, 9600));
+}
+
+TEST_F(ComPortTest, AHeldPortIsInUse) {
+    ASSERT_TRUE(port.OpenComPort(kPort, 9600));
+    clsComPort second;
+    EXPECT_FALSE(second.OpenComPort(kPort, 9600));
+    EXPECT_FALSE(second.ComPortOpenable(kPort));
+    // Asking about the port it holds leaves the holder's port open and working.
+    EXPECT_FALSE(port.ComPortOpenable(kPort));
+    arrive("still here");
+    EXPECT_EQ(port.ReadComString(), QByteArray("still here"));
+
+    port.CloseComPort();
+    EXPECT_TRUE(second.ComPortOpenable(kPort));
+    EXPECT_TRUE(second.OpenComPort(kPort, 9600));
+}
+
+TEST_F(ComPortTest, OpeningAnotherPortReleasesTheFirst) {
+    ASSERT_TRUE(port.OpenComPort(kPort, 9600));
+    ASSERT_TRUE(port.OpenComPort(kOtherPort, 9600));
+    clsComPort second;
+    EXPECT_TRUE(second.OpenComPort(kPort, 9600));
+    // The object now talks on the second port only.
+    EXPECT_TRUE(port.WriteComString("B"));
+    EXPECT_EQ(other.readMaster(1), QByteArray("B"));
+    EXPECT_TRUE(pty.readMasterAll(0).isEmpty());
+}
+
+TEST_F(ComPortTest, APortHeldThroughQSerialPortIsInUse) {
+    QSerialPort serial(pty.slavePath());
+    ASSERT_TRUE(serial.open(QIODevice::ReadWrite));
+    EXPECT_FALSE(port.ComPortOpenable(kPort));
+    EXPECT_FALSE(port.OpenComPort(kPort, 9600));
+    serial.close();
+    EXPECT_TRUE(port.OpenComPort(kPort, 9600));
+}
+
+TEST_F(ComPortTest, PortsThatAreNotThereDoNotOpen) {
+    QTemporaryDir dir;
+    const QString plainFile = dir.filePath("not-a-tty");
+    ASSERT_TRUE(TestSupport::writeFile(plainFile, "x"));
+    ComPortMap::instance().addEntry(242, plainFile);
+    ComPortMap::instance().addEntry(243, dir.filePath("gone"));
+    EXPECT_FALSE(port.OpenComPort(242, 9600));
+    EXPECT_FALSE(port.OpenComPort(243, 9600));
+    EXPECT_FALSE(port.ComPortExists(243));
+    ComPortMap::instance().removeEntry(242);
+    ComPortMap::instance().removeEntry(243);
+}
+
+TEST(ComPortSurvey, FindsFreeAndHeldPortsThroughTheEnvironment) {
+    PtyPair free, held;
+    ASSERT_TRUE(free.isOpen() && held.isOpen());
+    const QByteArray old = qgetenv("BRENNOMAT_COMPORTS");
+    qputenv("BRENNOMAT_COMPORTS",
+            "250=" + free.slavePath().toUtf8() + ";251=" + held.slavePath().toUtf8());
+
+    clsComPort holder, survey;
+    ASSERT_TRUE(holder.OpenComPort(251, 9600));
+    EXPECT_EQ(survey.StartingPort(), 0);
+    EXPECT_EQ(survey.EndingPort(), 0);
+    survey.SetPortLimits();
+    EXPECT_EQ(survey.StartingPort(), 1);
+    EXPECT_EQ(survey.EndingPort(), 255);
+
+    QStringList report;
+    for (int p = survey.StartingPort(); p <= survey.EndingPort(); ++p) {
+        if (p >= 250 && survey.ComPortExists(int16_t(p)))
+            report << QString("Port %1 %2")
+                          .arg(p)
+                          .arg(survey.ComPortOpenable(int16_t(p)) ? "Available" : "In-Use");
+    }
+    EXPECT_EQ(report, QStringList({"Port 250 Available", "Port 251 In-Use"}));
+    // The survey's open and close left the free port free.
+    EXPECT_TRUE(survey.OpenComPort(250, 9600));
+
+    old.isNull() ? qunsetenv("BRENNOMAT_COMPORTS") : qputenv("BRENNOMAT_COMPORTS", old);
+}

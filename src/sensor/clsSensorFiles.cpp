@@ -29,9 +29,9 @@ constexpr int kNotesChunk = 32;
 // One numeric key of section Parameters: the record field it carries and its width.
 struct ParameterKey {
     const char* key;
-    short parameter;   // the numbered parameter of the field (for the model's default)
-    bool defaulted;    // a missing key takes the model's default instead of failing the read
-    int readPosition;  // order of reading (the model comes first)
+    short parameter;  // the numbered parameter of the field (for the model's default)
+    bool defaulted;   // a missing key takes the model's default instead of failing the read
+    int readPosition; // order of reading (the model comes first)
     uint8_t SensorRecord::*byteField;
     int16_t SensorRecord::*wordField;
     int32_t SensorRecord::*longField;
@@ -326,7 +326,8 @@ bool clsSensor::ReadSensorFileasINI(const QString& Fname) {
             return false;
     }
 
-    const QString description = readIniString(doc, kParametersSection, QStringLiteral("Description"));
+    const QString description =
+        readIniString(doc, kParametersSection, QStringLiteral("Description"));
     r.Description = description == kMissing ? QString() : description;
 
     rec_ = r;

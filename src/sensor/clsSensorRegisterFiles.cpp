@@ -60,8 +60,8 @@ std::optional<int16_t> listValue(const std::optional<QByteArray>& token) {
 } // namespace
 
 QString clsSensor::RegisterListPath(const QString& setupFilePath) {
-    const qsizetype slash =
-        std::max(setupFilePath.lastIndexOf(QLatin1Char('/')), setupFilePath.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash = std::max(setupFilePath.lastIndexOf(QLatin1Char('/')),
+                                     setupFilePath.lastIndexOf(QLatin1Char('\\')));
     const QString name = setupFilePath.mid(slash + 1);
     if (name.endsWith(QLatin1String(".cfg"), Qt::CaseInsensitive))
         return setupFilePath.left(setupFilePath.size() - 4) + QStringLiteral(".bin");
@@ -79,8 +79,8 @@ QString clsSensor::WriteBinConfig(QIODevice& out) const {
     table += QStringLiteral("<tr>") + kCrLf;
     table += cellStart("sCorner") + QStringLiteral("Addr</td>") + kCrLf;
     for (int i = 0; i < 16; ++i)
-        table += cellStart("sHeader") + QStringLiteral("0x000") +
-                 QString::number(i, 16).toUpper() + QStringLiteral("</td>") + kCrLf;
+        table += cellStart("sHeader") + QStringLiteral("0x000") + QString::number(i, 16).toUpper() +
+                 QStringLiteral("</td>") + kCrLf;
     table += QStringLiteral("</tr>") + kCrLf;
 
     QByteArray list;
@@ -89,8 +89,8 @@ QString clsSensor::WriteBinConfig(QIODevice& out) const {
         const int16_t value = RegisterImage[size_t(n)];
         if (n % 16 == 0) {
             table += QStringLiteral("<tr>") + kCrLf;
-            table += cellStart("sCHeader") + FormatHexCell(int16_t(n)) + QStringLiteral("</td>") +
-                     kCrLf;
+            table +=
+                cellStart("sCHeader") + FormatHexCell(int16_t(n)) + QStringLiteral("</td>") + kCrLf;
         }
         table += cellStart("sData") + FormatHexCell(value) + QStringLiteral("</td>") + kCrLf;
         if (n % 16 == 15)
@@ -154,6 +154,5 @@ bool clsSensor::WriteSensorFile(const QString& Fname) {
         bytes[2 * n + 1] = char(word >> 8);
     }
     QSaveFile file(Fname);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == kRawImageBytes &&
-           file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == kRawImageBytes && file.commit();
 }

@@ -234,8 +234,8 @@ QString clsSensor::reportValueText(short pNumber, const clsSensor& setup,
     }
 }
 
-QString clsSensor::CompareReport(const QString& Name1, const clsSensor& Data1,
-                                 const QString& Name2, const clsSensor& Data2) const {
+QString clsSensor::CompareReport(const QString& Name1, const clsSensor& Data1, const QString& Name2,
+                                 const clsSensor& Data2) const {
     QString report = QString(43, QLatin1Char(' ')) + Module1::PadRight(Name1, 33) + Name2 + kCrLf;
     bool first = true;
     QString lastLocation;
@@ -250,7 +250,8 @@ QString clsSensor::CompareReport(const QString& Name1, const clsSensor& Data1,
             lastLocation = location;
             first = false;
         }
-        report += QStringLiteral("   ") + Module1::PadRight(ParameterDescriptors_[n].Description, 40) +
+        report += QStringLiteral("   ") +
+                  Module1::PadRight(ParameterDescriptors_[n].Description, 40) +
                   Module1::PadRight(value1, 33) + value2 + kCrLf;
     }
     return report;
@@ -267,7 +268,8 @@ QString clsSensor::EqualReport(const clsSensor& Data1) const {
             lastLocation = location;
             first = false;
         }
-        report += QStringLiteral("   ") + Module1::PadRight(ParameterDescriptors_[n].Description, 40) +
+        report += QStringLiteral("   ") +
+                  Module1::PadRight(ParameterDescriptors_[n].Description, 40) +
                   reportValueText(n, Data1, true) + kCrLf;
     }
     return report;
@@ -285,7 +287,8 @@ QString clsSensor::BootLoadReport() {
             lastLocation = location;
             first = false;
         }
-        report += QStringLiteral("   ") + Module1::PadRight(ParameterDescriptors_[n].Description, 40) +
+        report += QStringLiteral("   ") +
+                  Module1::PadRight(ParameterDescriptors_[n].Description, 40) +
                   Module1::PadRight(reportValueText(n, *this, false), 33) + kCrLf;
     }
     return report;

@@ -1,5 +1,6 @@
 #include "platform/Wait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -25,7 +26,19 @@ bool until(const std::function<bool()>& done, int timeoutMs, int pollMs) {
         }
     });
     poll.start();
+    // Also check after every batch of events, so a device answer ends the wait at once rather
+    // than at the next poll tick.
+    QMetaObject::Connection batch;
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+        batch = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+            if (!finished && done()) {
+                finished = true;
+                loop.quit();
+            }
+        });
+    }
     loop.exec();
+    QObject::disconnect(batch);
     return finished || done();
 }
 
@@ -44,6 +57,8 @@ void doEvents() {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void sleepNoEvents(int ms) { QThread::msleep(ms > 0 ? static_cast<unsigned long>(ms) : 0); }
+void sleepNoEvents(int ms) {
+    QThread::msleep(ms > 0 ? static_cast<unsigned long>(ms) : 0);
+}
 
 } // namespace Wait

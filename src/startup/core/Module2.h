@@ -1,0 +1,21 @@
+#pragma once
+// Opening a document or web address with the desktop's default program.
+#include <QString>
+#include <functional>
+
+namespace Module2 {
+
+// Opens the file, folder or web address; nothing is reported when that fails.
+void ShellOpen(const QString& target);
+
+// The handler that does the opening. The default starts the desktop opener directly (no
+// shell); the UI may install its own, tests a recording one. An empty handler restores the
+// default.
+using ShellOpenHandler = std::function<void(const QString& url)>;
+void setShellOpenHandler(ShellOpenHandler handler);
+
+// The address handed to the handler: a web or mail address as given, anything else as the
+// file URL of the absolute path (so no text is ever taken for an option of the opener).
+QString shellOpenUrl(const QString& target);
+
+} // namespace Module2

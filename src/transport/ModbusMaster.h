@@ -1,0 +1,186 @@
+#pragma once
+// Our Modbus master component: the settings, request handles, cyclic task and events that the
+// Modbus access object drives, over Qt's RTU (serial) and TCP clients.
+//
+// - Requests are named by a handle; a handle holds one request at a time.
+// - Every request goes through one first-in-first-out line: never two on the wire at once.
+// - Every request ends by answer, error or time-out. Qt's own time-out ends it normally; a
+//   safety timer a little beyond it ends it with code 10 should Qt ever not.
+// - Nothing retries. Every register write goes out as function 16, reads as function 3.
+// - A task repeats a defined read at its period; a tick is skipped while the task's previous
+//   request is still pending, and after stopTask no event of the stopped task is delivered.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <map>
+
+class QModbusClient;
+class QModbusReply;
+class QTimer;
+
+class ModbusMaster : public QObject {
+    Q_OBJECT
+public:
+    // Result codes of requests and of open (texts: clsModbus).
+    enum Code : short {
+        Ok = 0,
+        IllegalFunction = 1,
+        IllegalDataAddress = 2,
+        SlaveDeviceFailure = 3,
+        Acknowledge = 4,
+        SlaveDeviceBusy = 5,
+        NegativeAcknowledge = 6,
+        MemoryParityError = 7,
+        IllegalDataValue = 8, // exception 3 of a sensor
+        Timeout = 10,
+        CrcError = 11,
+        UnexpectedResponse = 12,
+        WrongByteCount = 13,
+        WriteError = 14,
+        ReadError = 15,
+        HandleError = 20,
+        IndexError = 22,
+        TcpConnectionFailed = 31,
+        TcpConnectionTimeout = 34,
+        PortNotOpened = 47,
+    };
+
+    // The handle of the cyclic read task; one-shot requests use 0 and, while one waits, 2, 3, ...
+    static constexpr int OneShotHandle = 0;
+    static constexpr int TaskHandle = 1;
+
+    // Longest requests of the protocol.
+    static constexpr int MaxReadCount = 125;
+    static constexpr int MaxWriteCount = 123;
+
+    explicit ModbusMaster(QObject* parent = nullptr);
+    ~ModbusMaster() override;
+
+    // --- settings, applied at the next open ---
+    // COM port number; 0 selects Modbus TCP.
+    void setPort(short comPort);
+    short port() const { return port_; }
+    // Baud code: 5 = 9600, 7 = 19200, 8 = 38400, 10 = 57600, 11 = 115200 (and the other steps
+    // of the usual series); an unknown code is refused and the speed stays.
+    bool setBaudCode(int code);
+    int baudRate() const { return baudRate_; }
+    static int baudRateForCode(int code); // 0 for an unknown code
+    // Framing: protocol (1 = RTU), parity (0 none, 1 odd, 2 even), stop bits (0 = one,
+    // 2 = two), data bits (1 = eight, 0 = seven), flow control (0 = none).
+    void setProtocol(short mode) { protocol_ = mode; }
+    void setParity(short parity) { parity_ = parity; }
+    void setStopBits(short stopBits) { stopBits_ = stopBits; }
+    void setDataBits(int32_t dataBits) { dataBits_ = dataBits; }
+    void setFlowControl(short flow) { flow_ = flow; }
+    void setTcpPort(quint16 port) { tcpPort_ = port; }
+    // Octet n (1 to 4, first octet first) of the IPv4 address.
+    void setIpOctet(int n, quint8 value);
+    QString ipAddress() const;
+    // Bounds every request and the connection attempt; at least 10 ms.
+    void setTimeout(int ms);
+    int timeout() const { return timeout_; }
+
+    // --- connection ---
+    // Opens the port or starts the TCP connection (bounded by the time-out).
+    void open();
+    // 0 when the open succeeded or is still connecting; else the code of the failure.
+    short openResult() const { return openResult_; }
+    // True while a TCP connection attempt runs.
+    bool isConnecting() const;
+    bool isOpen() const;
+    // Closes at once; requests still pending end with a connection error, task requests
+    // without an event.
+    void close();
+
+    // --- requests ---
+    // Prepares a read (function 3) or write (function 16) of `count` registers from `first`
+    // at `slave` (0: broadcast, no answer awaited). Refused for a busy handle, a count of 0 or
+    // above the protocol's limit, a range past register 65535 or a slave above 247. For a task
+    // handle `periodMs` is the task's period.
+    bool defineRead(int handle, int slave, int first, int count, int periodMs);
+    bool defineWrite(int handle, int slave, int first, int count, int periodMs);
+    // The request's words; out-of-range indexes read 0 and write nothing.
+    qint16 value(int handle, int index) const;
+    void setValue(int handle, int index, qint16 word);
+    // Starts a defined request; it goes on the wire when the requests before it have ended.
+    bool trigger(int handle);
+    bool busy(int handle) const;
+    short result(int handle) const;
+    // Ends a pending request now with `code` (the caller's own deadline ran out).
+    void cancel(int handle, short code);
+    // How many requests are ahead of `handle` in the line (the one on the wire included).
+    int requestsAhead(int handle) const;
+    // The longest a request can take on the wire before the safety timer ends it.
+    int requestBoundMs() const;
+
+    // Cyclic task of a defined read at its period.
+    bool startTask(int handle);
+    void stopTask(int handle);
+    bool taskRunning(int handle) const;
+
+    // What the last request sent on the wire looked like, for diagnostics.
+    int requestsSent() const { return requestsSent_; }
+
+signals:
+    // A request of a task completed; its values are there until the next one completes.
+    void requestDone(int handle);
+    // A request of a task failed with `code`.
+    void requestError(int handle, int code);
+
+private:
+    enum class State { Idle, Queued, OnWire };
+    struct Request {
+        bool defined = false;
+        bool write = false;
+        int slave = 0;
+        int first = 0;
+        int count = 0;
+        int period = 0;
+        QList<qint16> values; // words to write, or the last words read
+        short result = 0;
+        State state = State::Idle;
+        QTimer* taskTimer = nullptr;
+        uint64_t generation = 0; // bumped by stopTask/cancel: late answers are dropped
+    };
+
+    bool define(int handle, bool write, int slave, int first, int count, int periodMs);
+    void enqueue(int handle);
+    void pump();
+    void send(int handle);
+    void finishOnWire(short code, const QList<qint16>& words);
+    void finish(int handle, short code, const QList<qint16>& words, bool deliverEvent);
+    short codeForReply(QModbusReply* reply, const Request& req, QList<qint16>* words) const;
+    short connectionLostCode() const;
+    void onTaskTick(int handle);
+    void dropClient();
+
+    // settings
+    short port_ = 0;
+    int baudRate_ = 9600;
+    short protocol_ = 1;
+    short parity_ = 0;
+    short stopBits_ = 0;
+    int32_t dataBits_ = 1;
+    short flow_ = 0;
+    quint16 tcpPort_ = 502;
+    quint8 octets_[4] = {0, 0, 0, 0};
+    int timeout_ = 1000;
+
+    QModbusClient* client_ = nullptr;
+    bool clientIsTcp_ = false;
+    short openResult_ = 0;
+    bool connecting_ = false;
+    QTimer* connectTimer_ = nullptr;
+
+    std::map<int, Request> requests_;
+    std::deque<int> line_; // handles waiting for the wire, first in first out
+    int onWire_ = -1;      // handle whose request is on the wire
+    uint64_t onWireGeneration_ = 0;
+    QPointer<QModbusReply> reply_;
+    QTimer* safetyTimer_ = nullptr;
+    QTimer* broadcastTimer_ = nullptr;
+    int requestsSent_ = 0;
+};

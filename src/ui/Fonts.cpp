@@ -1,0 +1,48 @@
+#include "ui/Fonts.h"
+
+#include "platform/Geometry.h"
+
+#include <QFontDatabase>
+
+namespace Fonts {
+
+namespace {
+
+QFont sized(QFont font, double pointSize, bool bold) {
+    font.setPixelSize(Geometry::pointsToPixels(pointSize));
+    font.setBold(bold);
+    return font;
+}
+
+bool isFixedPitchDesign(const QString& family) {
+    const QString f = family.trimmed().toLower();
+    return f == QLatin1String("courier new") || f == QLatin1String("courier") ||
+           f == QLatin1String("fixedsys") || f == QLatin1String("lucida console");
+}
+
+bool isDialogDesign(const QString& family) {
+    const QString f = family.trimmed().toLower();
+    return f.isEmpty() || f == QLatin1String("ms sans serif") ||
+           f == QLatin1String("microsoft sans serif") || f == QLatin1String("tahoma") ||
+           f == QLatin1String("arial") || f == QLatin1String("segoe ui");
+}
+
+} // namespace
+
+QFont dialogFont(double pointSize, bool bold) {
+    return sized(QFontDatabase::systemFont(QFontDatabase::GeneralFont), pointSize, bold);
+}
+
+QFont fixedFont(double pointSize, bool bold) {
+    return sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), pointSize, bold);
+}
+
+QFont mapFont(const QString& family, double pointSize, bool bold) {
+    if (isFixedPitchDesign(family))
+        return fixedFont(pointSize, bold);
+    if (isDialogDesign(family))
+        return dialogFont(pointSize, bold);
+    return sized(QFont(family), pointSize, bold);
+}
+
+} // namespace Fonts

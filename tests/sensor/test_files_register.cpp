@@ -1,10 +1,14 @@
 // Register list, HTML register table and raw image file.
-#include "FilesFixture.h"
+#include "SetupFixture.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
+
+using RegisterFileTest = SetupFixture;
 
 QList<QByteArray> linesOf(const QByteArray& bytes) {
     QList<QByteArray> lines = bytes.split('\n');
@@ -27,7 +31,7 @@ void fillSmallImage(clsSensor& s) {
     s.RegisterImage[1024] = 77; // beyond the list
 }
 
-TEST_F(FilesFixture, RegisterListAndTableOfASmallImage) {
+TEST_F(RegisterFileTest, RegisterListAndTableOfASmallImage) {
     clsSensor setup;
     fillSmallImage(setup);
     QBuffer list;
@@ -69,7 +73,7 @@ TEST_F(FilesFixture, RegisterListAndTableOfASmallImage) {
     EXPECT_EQ(rows.last(), "</table>");
 }
 
-TEST_F(FilesFixture, RegisterListGoesBesideTheSetupFile) {
+TEST_F(RegisterFileTest, RegisterListGoesBesideTheSetupFile) {
     ASSERT_TRUE(QDir(dir.path()).mkpath("old.cfg.d"));
     const struct {
         const char* setupFile;
@@ -94,7 +98,7 @@ TEST_F(FilesFixture, RegisterListGoesBesideTheSetupFile) {
     EXPECT_FALSE(setup.WriteSensorFileAsBIN(path("no folder/tank.cfg")));
 }
 
-TEST_F(FilesFixture, RegisterListReadsBackOrIsRefused) {
+TEST_F(RegisterFileTest, RegisterListReadsBackOrIsRefused) {
     clsSensor source;
     fillSmallImage(source);
     const QString file = path("tank.bin");
@@ -141,7 +145,7 @@ TEST_F(FilesFixture, RegisterListReadsBackOrIsRefused) {
     EXPECT_FALSE(target.ReadSensorFileasBIN(path("missing.bin")));
 }
 
-TEST_F(FilesFixture, RawImageIs2048BytesLowByteFirst) {
+TEST_F(RegisterFileTest, RawImageIs2048BytesLowByteFirst) {
     clsSensor source;
     fillSmallImage(source);
     ASSERT_TRUE(source.SetIntRawData(0, 0, true)); // decode, so the encode keeps this image

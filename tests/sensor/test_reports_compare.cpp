@@ -1,7 +1,9 @@
 // Parameter descriptors, the comparison of two set-ups and the three text reports.
-#include "FilesFixture.h"
+#include "SetupFixture.h"
 
 namespace {
+
+using ReportTest = SetupFixture;
 
 QString blanks(int n) {
     return QString(n, QLatin1Char(' '));
@@ -14,7 +16,7 @@ QStringList linesOf(const QString& report) {
     return lines;
 }
 
-TEST_F(FilesFixture, DescriptorsAndOptionTexts) {
+TEST_F(ReportTest, DescriptorsAndOptionTexts) {
     clsSensor setup;
     EXPECT_EQ(setup.ParameterType(91), "0");
     EXPECT_EQ(setup.ParameterType(31), "1");
@@ -40,7 +42,7 @@ TEST_F(FilesFixture, DescriptorsAndOptionTexts) {
     EXPECT_EQ(setup.CompareParrameterCollection.back(), 12);
 }
 
-TEST_F(FilesFixture, DistancesEqualAtTheShownRoundingCompareEqual) {
+TEST_F(ReportTest, DistancesEqualAtTheShownRoundingCompareEqual) {
     clsSensor a, b;
     a.Fields().MinRange = 2068; // 6.998 in
     b.Fields().MinRange = 2069; // 7.001 in
@@ -58,7 +60,7 @@ TEST_F(FilesFixture, DistancesEqualAtTheShownRoundingCompareEqual) {
                   "   Range MIN" + blanks(31) + "2068" + blanks(29) + "2069\r\n");
 }
 
-TEST_F(FilesFixture, CompareReportListsEveryDifferenceInColumns) {
+TEST_F(ReportTest, CompareReportListsEveryDifferenceInColumns) {
     clsSensor file, work;
     for (clsSensor* s : {&file, &work}) {
         s->Fields().MaxRange = 20000;
@@ -86,7 +88,7 @@ TEST_F(FilesFixture, CompareReportListsEveryDifferenceInColumns) {
     EXPECT_EQ(file.CompareReport("File", file, "Workspace", work), expected);
 }
 
-TEST_F(FilesFixture, ValueAndBootLoadReports) {
+TEST_F(ReportTest, ValueAndBootLoadReports) {
     clsSensor setup;
     setup.Fields().RunMode = 2;
     setup.Fields().Out1Config = 1;

@@ -2,6 +2,7 @@
 
 #include "SensorRegisters.h"
 #include "sensor/UnlockWord.h"
+#include "sensor/modModelModule.h"
 
 #include <QByteArray>
 
@@ -31,16 +32,9 @@ void putTextLowFirst(QVector<uint16_t>& image, int first, const QByteArray& text
 
 } // namespace
 
-const QVector<uint16_t>& knownModelIds() {
-    static const QVector<uint16_t> ids{1000, 2000, 3000, 4000, 1001, 3001, 4001, 4002, 6000,
-                                       1002, 3002, 4003, 1003, 2001, 1004, 4006, 1005, 3003,
-                                       4005, 6001, 1006, 1007, 1008, 1009, 5000};
-    return ids;
-}
-
 bool isKnownModelId(int modelId) {
-    return modelId >= 0 && modelId <= 0xFFFF &&
-           knownModelIds().contains(static_cast<uint16_t>(modelId));
+    return modelId >= 0 && modelId <= 0x7FFF &&
+           modModelModule::IsValidModelID(static_cast<short>(modelId));
 }
 
 void builtInSeed(QVector<uint16_t>& image, uint16_t modelId) {

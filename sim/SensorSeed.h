@@ -12,8 +12,7 @@ namespace sim {
 // network address (770) and the baud code (772) and copies the active set-up into the RAM copy.
 using SeedFunction = std::function<void(QVector<uint16_t>& image, uint16_t modelId)>;
 
-// The 25 model IDs the sensors store in register 800.
-const QVector<uint16_t>& knownModelIds();
+// True for the model IDs of the program's model table (register 800 of a real sensor).
 bool isKnownModelId(int modelId);
 
 // The built-in seed: a plausible active set-up (ranges, analog and switch outputs, gain), the

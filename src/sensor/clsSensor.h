@@ -237,6 +237,13 @@ public:
     double GetDistancePlus1DecimalPlace() const;
     double GetUnfilteredDistancePlus1DecimalPlace() const;
 
+    // ---- Model defaults (clsSensorDefaults.cpp) ----------------------------------------------
+    // Loads the defaults of the set-up's model (parameter 99, set by the caller first) from
+    // the limits database into parameters 0 to 71, 90, 91, 96, 97, 114 and 115, and the
+    // description "<describe configuration here>". False, with the fields set so far kept,
+    // when a default does not fit its field or there is no limits database.
+    bool DefaultData();
+
     // ---- Device operations (clsSensorDevice.cpp) ---------------------------------------------
 
     // ---- Set-up, register-list and raw image files (clsSensorFiles.cpp) ----------------------

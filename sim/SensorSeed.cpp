@@ -2,7 +2,10 @@
 
 #include "SensorRegisters.h"
 #include "sensor/UnlockWord.h"
+#include "sensor/clsParameterDB.h"
+#include "sensor/clsSensor.h"
 #include "sensor/modModelModule.h"
+#include "startup/core/GlobalObjects.h"
 
 #include <QByteArray>
 
@@ -86,6 +89,35 @@ void builtInSeed(QVector<uint16_t>& image, uint16_t modelId) {
     image[reg::kUserCurve] = 0x0000; // scale 1.0 as an IEEE single, low word first
     image[reg::kUserCurve + 1] = 0x3F80;
     putTextLowFirst(image, reg::kCurveUnits, "User", 10);
+}
+
+void modelDefaultsSeed(QVector<uint16_t>& image, uint16_t modelId) {
+    builtInSeed(image, modelId);
+    if (!isKnownModelId(modelId))
+        return;
+    // The program's limits database when it runs, else the installed limits file read once.
+    clsParameterDB* limits = gParameterDB;
+    if (!limits) {
+        static clsParameterDB installed;
+        limits = &installed;
+    }
+    if (!limits->FileLoaded())
+        return;
+    clsSensor setup;
+    (void)setup.Parameter(99, modModelModule::ModelID2ProductID(static_cast<short>(modelId)));
+    auto loadDefault = [&](short n) { (void)setup.Parameter(n, limits->DefValue(n, &setup)); };
+    for (short n = 0; n <= 71; ++n)
+        loadDefault(n);
+    setup.Description(QStringLiteral("<describe configuration here>"));
+    for (short n : {90, 91, 96, 97})
+        loadDefault(n);
+    setup.EncodeRawData();
+    for (int n = 0; n <= reg::kActiveEnd; ++n) {
+        image[n] = static_cast<uint16_t>(setup.RegisterImage[static_cast<size_t>(n)]);
+        image[reg::kDefaultsFirst + n] = image[n];
+    }
+    image[reg::kOutputConfig] = static_cast<uint16_t>(setup.RegisterImage[reg::kOutputConfig]);
+    image[reg::kIndicators] = static_cast<uint16_t>(setup.RegisterImage[reg::kIndicators]);
 }
 
 } // namespace sim

@@ -21,6 +21,13 @@ bool isKnownModelId(int modelId);
 // password register, a customer text and an empty user curve.
 void builtInSeed(QVector<uint16_t>& image, uint16_t modelId);
 
+// The program's own defaults of the model (its limits file, as a new set-up of that model gets
+// them) for the active set-up, the stored defaults, the output configuration and the
+// indicators, on top of the built-in seed for the rest. Falls back to the built-in seed alone
+// for a model outside the model table or without a limits file. Call it on the thread that owns
+// the program's global objects, if any (their units apply to the conversion).
+void modelDefaultsSeed(QVector<uint16_t>& image, uint16_t modelId);
+
 inline constexpr uint16_t kSeedFirmwareVersion = 1052;
 inline constexpr uint16_t kSeedBootloaderVersion = 7;
 

@@ -36,7 +36,7 @@ struct SimOptions {
     // RTU: a sensor hears only requests sent at its own speed (the client's port setting).
     bool lineSpeedCheck = false;
     int livePeriodMs = 20; // one measurement cycle
-    SeedFunction seed = builtInSeed;
+    SeedFunction seed = modelDefaultsSeed;
     // Empty: the configured setting (BRENNOMAT_UNLOCK_WORD or the program's default).
     std::optional<uint16_t> unlockWord;
 };

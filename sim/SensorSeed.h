@@ -12,8 +12,7 @@ namespace sim {
 // network address (770) and the baud code (772) and copies the active set-up into the RAM copy.
 using SeedFunction = std::function<void(QVector<uint16_t>& image, uint16_t modelId)>;
 
-// The 25 model IDs the sensors store in register 800.
-const QVector<uint16_t>& knownModelIds();
+// True for the model IDs of the program's model table (register 800 of a real sensor).
 bool isKnownModelId(int modelId);
 
 // The built-in seed: a plausible active set-up (ranges, analog and switch outputs, gain), the
@@ -22,12 +21,12 @@ bool isKnownModelId(int modelId);
 // password register, a customer text and an empty user curve.
 void builtInSeed(QVector<uint16_t>& image, uint16_t modelId);
 
-// The program's own model defaults (clsSensor::DefaultData from the installed limits file) in
-// the active set-up and, the same, in the stored defaults; every other register as the
-// built-in seed has it. The built-in seed alone when the limits file is not there or the model
-// is unknown. Runs on the thread that adds the sensor and lends the program's global limits,
-// preferences and units pointers its own for the moment (distances in inches).
-void programDefaultsSeed(QVector<uint16_t>& image, uint16_t modelId);
+// The program's own defaults of the model (its limits file, as a new set-up of that model gets
+// them) for the active set-up, the stored defaults, the output configuration and the
+// indicators, on top of the built-in seed for the rest. Falls back to the built-in seed alone
+// for a model outside the model table or without a limits file. Call it on the thread that owns
+// the program's global objects, if any (their units apply to the conversion).
+void modelDefaultsSeed(QVector<uint16_t>& image, uint16_t modelId);
 
 inline constexpr uint16_t kSeedFirmwareVersion = 1052;
 inline constexpr uint16_t kSeedBootloaderVersion = 7;

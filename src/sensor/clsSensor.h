@@ -12,12 +12,14 @@
 //   clsSensorDevice.cpp      device operations
 //   clsSensorFiles.cpp       set-up, register-list and raw image files
 //   clsSensorReports.cpp     parameter descriptors, comparison and reports
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
 
 class clsUnits;
+class QIODevice;
 
 // The decoded fields, in the order of their parameter numbers. Bits and bit fields are unsigned
 // bytes (a bit reads 0 or 1; any non-zero value encodes as a set bit); words are signed 16-bit
@@ -245,10 +247,123 @@ public:
     bool DefaultData();
 
     // ---- Device operations (clsSensorDevice.cpp) ---------------------------------------------
+    // Each works on the bus and slave address that the caller opened on gModbus and never opens
+    // or closes it. Operations that report errors leave "<prefix><register><Modbus text>" in
+    // ErrorString on failure; nothing retries, the first failed request ends the operation.
 
-    // ---- Set-up, register-list and raw image files (clsSensorFiles.cpp) ----------------------
+    // Arms UnlockSensor for the life of this set-up.
+    void AllowUnlock() { UnlockAllowed_ = true; }
+    bool UnlockAllowed() const { return UnlockAllowed_; }
+    // Reads the whole set-up (twelve blocks) and decodes it. All or nothing: a failed block
+    // leaves image and record as they were.
+    [[nodiscard]] bool ReadSensor();
+    // Encodes, then writes the active set-up: registers 32-63, then 0-31.
+    [[nodiscard]] bool WriteSensorFLASH();
+    // Encodes, then writes address and baud code (770-772) with the sensor's own interface
+    // code read back first, so the interface never changes. Refuses address 0.
+    [[nodiscard]] bool WriteSensorCOMM();
+    // Encodes, then writes the output configuration (768) and the indicators (773).
+    [[nodiscard]] bool WriteSensorOUTPUTS();
+    // Encodes, then writes the interface code (771). ErrorString is not set.
+    bool WriteSensorINTERFACE();
+    // Encodes, then writes starting gain and ending gain limit (29). ErrorString is not set.
+    bool WriteSensorGain();
+    // Encodes only; sends nothing.
+    bool WriteSensorRT();
+    // Commands to register 529; the outcome is not looked at.
+    void ClearDeltaTeach();
+    void ResetSensor();
+    // SYNC master off / on; false in every case (callers repeat them).
+    bool MasterOff();
+    bool MasterOn();
+    // Sends the unlock word to register 312 twice when AllowUnlock was called; true always.
+    bool UnlockSensor();
+    // Identifies the sensor at the bus's slave address: 0 identified, 1 model ID read failed,
+    // 2 register 0 failed, 3 register 27 failed, 4 unknown model ID (kept in
+    // unknownProductID), 5 a version read failed. Also sets up the user unit from the
+    // sensor's user curve.
+    short TestSensor();
+    // True when `slave` answers a read of register 800 (into the image).
+    bool TestSensorAddress(short slave);
+    // Reads registers 0-31 up to 25 times; true when all succeed.
+    bool TestData();
+    // Writes NetworkAddress (770), then, when that succeeded, the baud code (772).
+    bool WriteNewComParameters();
+    // Manual control of the outputs (register 512 = 12).
+    [[nodiscard]] bool SensorOUTPUT_MANUAL();
+    // Manual analog output: 0 to 10 V / 0 to 20 mA (4100 = full scale); a value outside, or
+    // not a number, is refused before anything is set or sent.
+    [[nodiscard]] bool WriteSensorVOLTAGE(double Voltage);
+    [[nodiscard]] bool WriteSensorCURRENT(double Current);
+    // Manual switch outputs: switch 1 bit 0, switch 2 bit 8 of register 517.
+    [[nodiscard]] bool WriteSensorSWITCHES(bool Switch1, bool Switch2);
+    // Makes the sensor's active set-up (0-63) its stored defaults (64-127). The record is not
+    // touched; a failed read leaves the image as it was.
+    [[nodiscard]] bool Active2Default();
+
+    // The model ID that TestSensor found outside the model table.
+    int16_t unknownProductID = 0;
+
+    // ---- Live-data routing (clsSensorLiveRouting.cpp) ----------------------------------------
+    // A read of the cyclic task completed: takes the live block from gModbus, decodes the live
+    // fields and tells exactly one shown window (calibration wizard, else data logger, else
+    // the main window).
+    void NewTaskData();
+    // A read of the cyclic task failed: tells the calibration wizard or the main window, and
+    // nobody while the data logger is shown.
+    void ErrorTaskData();
+
+    // ---- Register list, raw image and register table (clsSensorRegisterFiles.cpp) ----------
+    // The register list beside a set-up file: its ".cfg" (any letter case) replaced by ".bin",
+    // else ".bin" appended.
+    static QString RegisterListPath(const QString& setupFilePath);
+    // Encodes the record and writes registers 0 to 1023 as the register list beside the set-up
+    // file `Fname`. False when the list cannot be written (an older list stays).
+    [[nodiscard]] bool WriteSensorFileAsBIN(const QString& Fname);
+    // Reads a register list into registers 0 to 1023 and decodes; false (image unchanged) for a
+    // missing file, fewer than 1024 pairs, a register out of order or a value that is not a
+    // signed 16-bit number.
+    [[nodiscard]] bool ReadSensorFileasBIN(const QString& Fname);
+    // Writes the register list of the image as it stands (no encode) into `out` and returns the
+    // same registers as an HTML table of 64 rows of 16 cells.
+    QString WriteBinConfig(QIODevice& out) const;
+    // Raw image: registers 0 to 1023 as 2048 bytes, low byte first. The reader opens read-only
+    // and needs all 2048 bytes; the writer encodes first and replaces the file whole.
+    [[nodiscard]] bool ReadSensorFile(const QString& Fname);
+    [[nodiscard]] bool WriteSensorFile(const QString& Fname);
 
     // ---- Parameter descriptors, comparison and reports (clsSensorReports.cpp) ----------------
+    static constexpr short DescriptorCount = 119; // parameters 0 to 118
+
+    // What a parameter is and where the user meets it. Type: 0 option list, 1 number, 2 text
+    // (the description), 3 not described.
+    struct ParameterDescriptor {
+        short Type = 3;
+        QString Location;
+        QString Description;
+    };
+
+    // The described parameters in report order; comparisons and reports walk it. Built without
+    // the system rows when the set-up is made; BootLoadReport rebuilds it with them.
+    QList<short> CompareParrameterCollection = standardReportOrder(false);
+
+    // The descriptor of a parameter ("3" and empty texts for a number outside 0 to 118).
+    QString ParameterType(short pNumber) const;
+    QString ParameterLocation(short pNumber) const;
+    QString ParameterDescription(short pNumber) const;
+    // The option text of a value of a list parameter; "?????" without a list or outside it.
+    QString ParameterListText(short pNumber, short value) const;
+
+    // True when every parameter of this set-up's collection is equal in both set-ups (in user
+    // units as Parameter gives them; the description letter for letter).
+    bool Compare(const clsSensor& Data1, const clsSensor& Data2) const;
+    // The parameters in which the two differ, in columns under a header with the two names.
+    QString CompareReport(const QString& Name1, const clsSensor& Data1, const QString& Name2,
+                          const clsSensor& Data2) const;
+    // Every listed parameter of Data1.
+    QString EqualReport(const clsSensor& Data1) const;
+    // Every parameter of this set-up with the system rows (which stay in its table afterwards).
+    QString BootLoadReport();
 
 private:
     // ---- Register encodings (clsSensorRecord.cpp) --------------------------------------------
@@ -295,4 +410,25 @@ private:
     bool SensorConnected_ = false;
     bool FileConnected_ = false;
     bool FileNotesDirty_ = false;
+
+    // ---- Register table (clsSensorRegisterFiles.cpp) -----------------------------------------
+    // "0x" and the word in four upper-case hexadecimal digits, then a blank.
+    static QString FormatHexCell(int16_t word);
+
+    // ---- Parameter descriptors (clsSensorReports.cpp) ----------------------------------------
+    static std::array<ParameterDescriptor, DescriptorCount>
+    standardDescriptors(bool withSystemRows);
+    static QList<short> standardReportOrder(bool withSystemRows);
+    void BuildParameterDescriptors(bool withSystemRows);
+    void AddParameterDescriptor(short pNumber, short type, const QString& location,
+                                const QString& label);
+    bool CompareParameter(short pNumber, const clsSensor& Data1, const clsSensor& Data2) const;
+    // A value as the reports show it; the compare and value reports name the run modes in words.
+    QString reportValueText(short pNumber, const clsSensor& setup, bool runModeInWords) const;
+
+    std::array<ParameterDescriptor, DescriptorCount> ParameterDescriptors_ =
+        standardDescriptors(false);
+
+    // ---- Device operations (clsSensorDevice.cpp) ---------------------------------------------
+    bool UnlockAllowed_ = false;
 };

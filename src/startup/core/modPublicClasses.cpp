@@ -1,6 +1,7 @@
 #include "startup/core/modPublicClasses.h"
 
 #include "platform/Paths.h"
+#include "sensor/LiveDataRouting.h"
 #include "sensor/clsParameterDB.h"
 #include "sensor/clsSensor.h"
 #include "sensor/clsUnits.h"
@@ -65,6 +66,7 @@ void CreatePublicClasses(ModbusMaster* modbusControl) {
     create(gFileSetup, "gFileSetup", new clsSensor);
     create(gScratchSetup, "gScratchSetup", new clsSensor);
     create(gModbus, "gModbus", new clsModbus(modbusControl));
+    LiveDataRouting::connectTaskEvents(gModbus); // live data reaches the Sensor set-up
     create(gPreferences, "gPreferences", new clsTollvaneINI);
     create(gUnits, "gUnits", new clsUnits);
     create(gParameterDB, "gParameterDB", new clsParameterDB);

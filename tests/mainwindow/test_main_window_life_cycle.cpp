@@ -293,24 +293,25 @@ TEST_F(MainWindow, CloseDuringASlowSensorReadWaitsForTheRead) {
     gModbus->IPPort(short(sensor.tcpPort()));
     ASSERT_TRUE(gModbus->OpenBus(1, 3000));
 
-    sensor.faultNext(sim::Fault::delay(400));
-    std::vector<int16_t> image(clsSensor::RegisterCount);
+    sensor.faultNext(sim::Fault::delay(400)); // the first block of the read comes late
     bool closeAsked = false;
     {
-        // A command reading from the sensor; the user closes the window during the read.
+        // A command reading the sensor's set-up; the user closes the window during the read.
         CommandScope command;
         QTimer::singleShot(50, form, [&] {
             closeAsked = true;
             form->close();
         });
-        EXPECT_TRUE(gModbus->ReadRegisters(800, 4, image));
+        EXPECT_TRUE(gSensorSetup->ReadSensor()) << gSensorSetup->ErrorString().toStdString();
         ASSERT_TRUE(closeAsked);
-        // The objects the command works on are all still there.
+        // The objects the command works on are all still there, and it can go on.
         EXPECT_TRUE(form && !form->IsUnloaded());
         EXPECT_TRUE(form->isVisible());
         ASSERT_NE(gModbus, nullptr);
-        EXPECT_EQ(image[800], 1000);
-        EXPECT_TRUE(gModbus->ReadRegisters(800, 1, image)); // the command goes on
+        ASSERT_NE(gSensorSetup, nullptr);
+        EXPECT_EQ(gSensorSetup->Fields().ModelID, 1000);
+        std::vector<int16_t> image(clsSensor::RegisterCount);
+        EXPECT_TRUE(gModbus->ReadRegisters(800, 1, image));
     }
     // Once it has returned, the window closes and the run ends.
     ASSERT_TRUE(Wait::until([&] { return form.isNull() || form->IsUnloaded(); }, 2000));

@@ -1,0 +1,72 @@
+#pragma once
+// One simulated sensor: its register image and what it does with reads, writes, commands and
+// the passing of time. No input or output here; the bus and the transports drive it.
+#include <QByteArray>
+#include <QVector>
+#include <cstdint>
+#include <optional>
+
+namespace sim {
+
+class SensorState {
+public:
+    // `image` holds registers 0 .. 1536; `unlockWord` is the word that unlocks at 312.
+    SensorState(QVector<uint16_t> image, uint16_t unlockWord);
+
+    int address() const;  // register 770
+    int baudRate() const; // bit/s of the baud code in 772; 0 when the code is unknown
+
+    // Modbus access to registers first .. first + count - 1 (inside 0 .. 1536; the caller
+    // checks the range). Both give 0 or the Modbus exception code; a refused write changes
+    // nothing.
+    int read(int first, int count, QVector<uint16_t>* values) const;
+    int write(int first, const QVector<uint16_t>& values);
+
+    // One measurement cycle: the live block 520 .. 527 moves on.
+    void tick();
+
+    // What the sensor sends on a serial line by itself: in ASCII streaming mode one frame of
+    // five digits and a carriage return per measurement; as a running SYNC master one of the
+    // letters A to E.
+    bool streaming() const;
+    bool syncMasterRunning() const;
+    QByteArray streamFrame() const;
+    char nextSyncCharacter();
+
+    // Direct access for tests, without the sensor's own rules (no protection, no commands).
+    uint16_t word(int r) const { return image_[r]; }
+    void setWord(int r, uint16_t value) { image_[r] = value; }
+
+    void setDeltaTeach(bool on);
+    bool deltaTeach() const { return deltaTeach_; }
+    // Holds the measured distance at `counts`; nullopt lets the target move again.
+    void setTargetDistance(std::optional<int> counts) { target_ = counts; }
+    bool unlocked() const { return unlocked_; }
+    // Puts the sensor in or out of ASCII streaming (stored and RAM configuration).
+    void setStreaming(bool on);
+    // Makes the sensor a SYNC master (stored and RAM configuration) and starts its SYNC, or
+    // takes the master role away.
+    void setSyncMaster(bool on);
+    // As after power-up: RAM copy from the stored set-up, locked, outputs automatic.
+    void restart();
+
+private:
+    void command(uint16_t word);
+    void refreshRam(int first, int last);
+    int measuredDistance() const;
+    void updateOutputs(int distance);
+
+    QVector<uint16_t> image_;
+    uint16_t unlockWord_;
+    bool unlocked_ = false;
+    bool masterSyncOn_ = true;
+    bool deltaTeach_ = false;
+    uint8_t cycle_ = 0;
+    int64_t ticks_ = 0;
+    std::optional<int> target_;
+    bool switch1_ = false;
+    bool switch2_ = false;
+    int syncLetter_ = 0;
+};
+
+} // namespace sim

@@ -1,0 +1,94 @@
+#pragma once
+// The simulated sensor: one bus of simulated sensors served as a Modbus slave over TCP on
+// 127.0.0.1 and/or Modbus RTU on a pseudo-terminal pair, from a thread of its own, so a client's
+// waits in the test or program thread are real. Every member is safe to call from any thread.
+#include "SensorBus.h"
+#include "SensorSeed.h"
+
+#include <QString>
+#include <QVector>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace sim {
+
+struct SimOptions {
+    bool tcp = false;
+    uint16_t tcpPort = 0; // 0: the system chooses
+    bool pty = false;
+    QVector<int> addresses{1};
+    uint16_t modelId = 1000;
+    // Line speed of the sensors (their baud code); 0 leaves the seed's (9600).
+    int baudRate = 0;
+    // RTU: bytes leave at the sensor's speed (11 bits a character) after the 3.5-character gap.
+    bool characterTiming = false;
+    // RTU: a sensor hears only requests sent at its own speed (the client's port setting).
+    bool lineSpeedCheck = false;
+    int livePeriodMs = 20; // one measurement cycle
+    SeedFunction seed = builtInSeed;
+    // Empty: the configured setting (BRENNOMAT_UNLOCK_WORD or the program's default).
+    std::optional<uint16_t> unlockWord;
+};
+
+class SimulatedSensor {
+public:
+    explicit SimulatedSensor(SimOptions options = {});
+    ~SimulatedSensor(); // stops
+    SimulatedSensor(const SimulatedSensor&) = delete;
+    SimulatedSensor& operator=(const SimulatedSensor&) = delete;
+
+    // Opens the transports and starts serving; false with a reason when a transport failed.
+    bool start(QString* error = nullptr);
+    void stop();
+    bool running() const;
+
+    uint16_t tcpPort() const; // 0 without TCP
+    QString ptyPath() const;  // the client's end, empty without a pty
+
+    // Sensors on the bus, by their current address (register 770 moves them).
+    QVector<int> addresses() const;
+    bool addSensor(int address, uint16_t modelId);
+
+    // Registers without the sensor's rules (no protection, no commands). Unknown address: 0 /
+    // false.
+    uint16_t registerValue(int address, int r) const;
+    QVector<uint16_t> registers(int address, int first, int count) const;
+    bool setRegister(int address, int r, uint16_t value);
+    bool setRegisters(int address, int first, const QVector<uint16_t>& values);
+
+    // Sensor behaviour.
+    bool setDeltaTeach(int address, bool on); // a change made at the sensor itself
+    bool setTargetDistance(int address, std::optional<int> counts);
+    bool setStreaming(int address, bool on);  // ASCII streaming of five digits and CR
+    bool setSyncMaster(int address, bool on); // SYNC master sending A..E on the line
+    bool restartSensor(int address);          // power cycle
+    bool isUnlocked(int address) const;
+    bool syncMasterRunning(int address) const;
+
+    void setLivePeriodMs(int ms);
+    void setCharacterTiming(bool on);
+    void setLineSpeedCheck(bool on);
+    // Puts bytes on the serial line as if a device sent them.
+    void sendRawToLine(const QByteArray& bytes);
+
+    // Faults; the id removes one again.
+    int addFault(const FaultRule& rule);
+    int faultAddresses(int firstAddress, int lastAddress, Fault fault);
+    int faultNext(Fault fault, int times = 1);
+    void removeFault(int id);
+    void clearFaults();
+
+    // The request log.
+    QVector<RequestRecord> requestLog() const;
+    int requestCount() const;
+    void clearRequestLog();
+    // Blocks the calling thread (no events) until `count` requests are logged.
+    bool waitForRequests(int count, int timeoutMs) const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace sim

@@ -1,0 +1,209 @@
+// The simulator over Modbus RTU on a pseudo-terminal pair, talked to with raw frames.
+#include "RawClients.h"
+#include "SensorRegisters.h"
+#include "SimulatedSensor.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace sim;
+using namespace simtest;
+
+namespace {
+
+class RtuSim : public ::testing::Test {
+protected:
+    void start(SimOptions options = {}) {
+        options.pty = true;
+        options.addresses = {1, 2};
+        simulator = std::make_unique<SimulatedSensor>(options);
+        QString error;
+        ASSERT_TRUE(simulator->start(&error)) << error.toStdString();
+        ASSERT_TRUE(simulator->ptyPath().startsWith("/dev/pts/"));
+        ASSERT_TRUE(client.open(simulator->ptyPath()));
+    }
+    void SetUp() override {
+        if (!std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                 .starts_with("Timed"))
+            start();
+    }
+
+    // True when the line stays silent on `frame`: the reply to a read sent behind it is the
+    // first thing that comes back.
+    bool silentOn(const QByteArray& frame) {
+        client.sendRaw(frame);
+        simulator->waitForRequests(simulator->requestCount() + 1, 2000);
+        const auto reply = client.transact(1, readPdu(800, 1));
+        return reply && readValues(*reply) == QVector<int>{1000};
+    }
+
+    std::unique_ptr<SimulatedSensor> simulator;
+    PtyClient client;
+};
+
+TEST_F(RtuSim, ReadsWritesAndExceptionsWithCrc) {
+    // A well-known frame: read one register at 0 from address 1, CRC bytes 84 0A.
+    client.sendRaw(QByteArray::fromHex("010300000001840a"));
+    const auto frame = client.receiveFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(rtuCrcOk(*frame));
+    EXPECT_EQ(readValues(rtuPdu(*frame)), QVector<int>{simulator->registerValue(1, reg::kConfig0)});
+
+    EXPECT_EQ(readValues(client.transact(2, readPdu(770, 1)).value_or("")), QVector<int>{2});
+    EXPECT_EQ(client.transact(2, writeOnePdu(40, 9)).value_or(""), writeOnePdu(40, 9));
+    EXPECT_EQ(client.transact(2, writePdu(41, {10, 11})).value_or(""),
+              writePdu(41, {0, 0}).left(5));
+    EXPECT_EQ(simulator->registers(2, 40, 3), (QVector<uint16_t>{9, 10, 11}));
+    EXPECT_NE(simulator->registerValue(1, 40), 9);
+
+    const auto refused = client.transact(1, writeOnePdu(reg::kLiveDistance, 1));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(static_cast<uint8_t>((*refused)[0]), 0x86);
+    EXPECT_EQ(exceptionOf(*refused), 2);
+}
+
+TEST_F(RtuSim, SilenceForBadCrcAbsentAddressesAndBroadcasts) {
+    QByteArray corrupt = rtuFrame(1, writeOnePdu(40, 77));
+    corrupt[corrupt.size() - 1] = static_cast<char>(corrupt[corrupt.size() - 1] ^ 1);
+    EXPECT_TRUE(silentOn(corrupt));
+    EXPECT_NE(simulator->registerValue(1, 40), 77);
+    EXPECT_FALSE(simulator->requestLog().front().crcOk);
+
+    EXPECT_TRUE(silentOn(rtuFrame(9, readPdu(0, 1))));
+    EXPECT_TRUE(silentOn(rtuFrame(0, writePdu(40, {78}))));
+    EXPECT_EQ(simulator->registerValue(1, 40), 78);
+    EXPECT_EQ(simulator->registerValue(2, 40), 78);
+
+    // A function the sensor lacks: its length is unknown, the frame gap ends it.
+    QByteArray function7(1, 7);
+    const auto reply = client.transact(1, function7);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(exceptionOf(*reply), 1);
+}
+
+TEST_F(RtuSim, InjectedFaults) {
+    simulator->faultNext(Fault::badCrc());
+    client.send(1, readPdu(800, 1));
+    auto frame = client.receiveFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(rtuCrcOk(*frame));
+    EXPECT_EQ(readValues(rtuPdu(*frame)), QVector<int>{1000}) << "only the CRC is wrong";
+
+    simulator->faultNext(Fault::noReply());
+    EXPECT_TRUE(silentOn(rtuFrame(1, readPdu(0, 1))));
+    simulator->faultNext(Fault::dropConnection());
+    EXPECT_TRUE(silentOn(rtuFrame(1, readPdu(0, 1))));
+
+    simulator->faultNext(Fault::exception(5));
+    EXPECT_EQ(exceptionOf(client.transact(1, readPdu(0, 1)).value_or("")), 5);
+
+    simulator->faultNext(Fault::wrongLength());
+    client.send(1, writeOnePdu(40, 1));
+    const QByteArray shortEcho = rtuFrame(1, writeOnePdu(40, 1).chopped(1));
+    EXPECT_EQ(client.readUntil([](const QByteArray& b) { return b.size() >= 7; }), shortEcho);
+
+    simulator->faultNext(Fault::delay(120));
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_TRUE(client.transact(1, readPdu(0, 1)));
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(120));
+}
+
+TEST_F(RtuSim, StreamsFiveDigitsAndCarriageReturn) {
+    simulator->setTargetDistance(1, 1234);
+    simulator->setStreaming(1, true);
+    const QByteArray stream =
+        client.readUntil([](const QByteArray& b) { return b.count('\r') >= 3; });
+    EXPECT_TRUE(QRegularExpression("^(\\d{5}\\r)+$").match(QString::fromLatin1(stream)).hasMatch())
+        << stream.toStdString();
+    EXPECT_TRUE(stream.endsWith("01234\r"));
+
+    // Switched back to Modbus the way the protocol switch does it: RAM configuration first.
+    auto reply = client.readUntil([](const QByteArray& b) { return b.endsWith('\r'); });
+    client.send(1, writeOnePdu(reg::kRamBase + reg::kConfig0, 1));
+    reply = client.readUntil([](const QByteArray& b) {
+        return b.contains(rtuFrame(1, writeOnePdu(reg::kRamBase + reg::kConfig0, 1)));
+    });
+    EXPECT_TRUE(reply.endsWith(rtuFrame(1, writeOnePdu(reg::kRamBase + reg::kConfig0, 1))))
+        << "nothing cuts into the reply";
+    EXPECT_EQ(readValues(client.transact(1, readPdu(800, 1)).value_or("")), QVector<int>{1000})
+        << "and the stream has stopped";
+}
+
+TEST_F(RtuSim, SyncMasterSendsLettersUntilMasterOff) {
+    simulator->setSyncMaster(2, true);
+    const QByteArray letters = client.readUntil([](const QByteArray& b) { return b.size() >= 6; });
+    EXPECT_TRUE(QRegularExpression("^[A-E]+$").match(QString::fromLatin1(letters)).hasMatch());
+    EXPECT_TRUE(QByteArray("ABCDEABCDE").contains(letters.left(5)));
+
+    client.send(0, writePdu(reg::kCommand, {reg::kCommandMasterOff}));
+    ASSERT_TRUE(simulator->waitForRequests(1, 2000));
+    EXPECT_FALSE(simulator->syncMasterRunning(2));
+    // Letters sent before the command may still be on their way; the reply comes after them.
+    const QByteArray idReply = rtuFrame(1, QByteArray::fromHex("030203e8"));
+    client.send(1, readPdu(800, 1));
+    const QByteArray before =
+        client.readUntil([&](const QByteArray& b) { return b.endsWith(idReply); });
+    ASSERT_TRUE(before.endsWith(idReply));
+    EXPECT_TRUE(QRegularExpression("^[A-E]*$")
+                    .match(QString::fromLatin1(before.chopped(idReply.size())))
+                    .hasMatch());
+    EXPECT_EQ(readValues(client.transact(1, readPdu(800, 1)).value_or("")), QVector<int>{1000})
+        << "the line is quiet now";
+
+    client.send(0, writePdu(reg::kCommand, {reg::kCommandMasterOn}));
+    EXPECT_TRUE(QByteArray("ABCDE").contains(
+        client.readUntil([](const QByteArray& b) { return b.size() >= 1; }).left(1)));
+}
+
+TEST_F(RtuSim, RawBytesReachTheLine) {
+    simulator->sendRawToLine("123456\r");
+    EXPECT_EQ(client.readUntil([](const QByteArray& b) { return b.size() >= 7; }),
+              QByteArray("123456\r"));
+}
+
+TEST_F(RtuSim, SensorsHearOnlyTheirOwnSpeed) {
+    simulator->setLineSpeedCheck(true);
+    ASSERT_TRUE(client.setSpeed(19200));
+    client.send(1, readPdu(0, 1));
+    ASSERT_TRUE(simulator->waitForRequests(1, 2000));
+    ASSERT_TRUE(client.setSpeed(9600));
+    EXPECT_EQ(readValues(client.transact(1, readPdu(800, 1)).value_or("")), QVector<int>{1000});
+    EXPECT_FALSE(simulator->requestLog()[0].replied);
+
+    // A new baud code: the reply still comes at the old speed, then only the new one is heard.
+    EXPECT_TRUE(client.transact(1, writeOnePdu(reg::kBaudCode, reg::baudCode(19200))));
+    client.send(1, readPdu(0, 1));
+    ASSERT_TRUE(simulator->waitForRequests(4, 2000));
+    ASSERT_TRUE(client.setSpeed(19200));
+    EXPECT_EQ(readValues(client.transact(1, readPdu(800, 1)).value_or("")), QVector<int>{1000});
+    EXPECT_FALSE(simulator->requestLog()[3].replied);
+}
+
+TEST_F(RtuSim, TimedCharactersAtTheSensorSpeed) {
+    SimOptions options;
+    options.baudRate = 9600;
+    options.characterTiming = true;
+    options.lineSpeedCheck = true;
+    start(options);
+    client.byteWise = true;
+    const auto sent = std::chrono::steady_clock::now();
+    client.send(1, readPdu(800, 1)); // 8 bytes out, 7 back
+    const auto frame = client.receiveFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(rtuCrcOk(*frame));
+    ASSERT_EQ(client.arrivals.size(), 7u);
+    using us = std::chrono::microseconds;
+    const double character = 11.0 * 1e6 / 9600; // microseconds
+    const auto first = std::chrono::duration_cast<us>(client.arrivals.front() - sent).count();
+    const auto spread =
+        std::chrono::duration_cast<us>(client.arrivals.back() - client.arrivals.front()).count();
+    // Request on the wire, the 3.5-character gap, then one character: no byte comes earlier.
+    EXPECT_GE(first, (8 + 3.5 + 1) * character * 0.95);
+    EXPECT_GE(first + spread, (8 + 3.5 + 7) * character * 0.95);
+    // The reply's bytes come one character apart, not all at once; seen only when this thread
+    // read the first byte in time (a late reader finds them all waiting).
+    if (first < (8 + 3.5 + 1) * character + 2000)
+        EXPECT_GE(spread, 6 * character * 0.9);
+}
+
+} // namespace

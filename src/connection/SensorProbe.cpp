@@ -1,7 +1,9 @@
 #include "connection/SensorProbe.h"
 
 #include "platform/Clock.h"
+#include "platform/MessageService.h"
 #include "platform/Wait.h"
+#include "sensor/clsSensor.h"
 #include "startup/core/GlobalObjects.h"
 #include "transport/clsComPort.h"
 #include "transport/clsModbus.h"
@@ -92,6 +94,49 @@ StreamProbeResult LookAtStream(short port, short address, int32_t baudRate) {
         return StreamProbeError;
     return (ProbeRegisterBuffer[0] & kRunModeMask) == kRunModeStreaming ? StreamProbeAscii
                                                                         : StreamProbeNormal;
+}
+
+bool IdentifySensor(short address, bool showErrors) {
+    if (!gModbus || !gTimeouts || !gSensorSetup)
+        return false;
+    if (!gModbus->OpenBus(address, gTimeouts->QuickTimeout()))
+        return false;
+    const short code = gSensorSetup->TestSensor();
+    QString text;
+    switch (code) {
+    case 1:
+        text = QStringLiteral("Error readng Sensor's Product ID register - 0x0320.");
+        break;
+    case 2:
+        text = QStringLiteral("Error readng Sensor's main configuration register - 0x0000.");
+        break;
+    case 3:
+        text = QStringLiteral("Error readng Sensor's master/slave register - 0x001B.");
+        break;
+    case 4:
+        text = QStringLiteral("The device at address (%1) has an unrecognized Product Code (%2).")
+                   .arg(address)
+                   .arg(gSensorSetup->unknownProductID);
+        break;
+    case 5:
+        text = QStringLiteral("Error readng Sensor's Version Information.");
+        break;
+    default:
+        break;
+    }
+    if (showErrors && !text.isEmpty())
+        Module1::ShowWarning(BoxError, QStringLiteral("Sensor Connect"), text);
+    gModbus->CloseBus();
+    return code == 0;
+}
+
+void ProbeUnlockSensor(short address) {
+    if (!gModbus || !gTimeouts || !gSensorSetup)
+        return;
+    if (!gModbus->OpenBus(address, gTimeouts->QuickTimeout()))
+        return;
+    gSensorSetup->UnlockSensor();
+    gModbus->CloseBus();
 }
 
 } // namespace SensorProbe

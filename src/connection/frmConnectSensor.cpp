@@ -5,6 +5,7 @@
 #include "connection/IPAddressEntry.h"
 #include "platform/ComPortMap.h"
 #include "platform/MessageService.h"
+#include "platform/Numbers.h"
 #include "platform/WindowRegistry.h"
 #include "startup/Module1Windows.h"
 #include "startup/core/GlobalObjects.h"
@@ -27,6 +28,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 

@@ -17,12 +17,14 @@
 #include "ui/ChoiceList.h"
 #include "ui/ScreenPointer.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,19 +53,19 @@ QString permissionNote(short port) {
     const QByteArray native = QFile::encodeName(path);
     if (::faccessat(AT_FDCWD, native.constData(), R_OK | W_OK, AT_EACCESS) == 0 || errno != EACCES)
         return {};
-    QString group;
+    QString groupName;
     struct stat info {};
     if (::stat(native.constData(), &info) == 0) {
-        if (const group* g = ::getgrgid(info.st_gid))
-            group = QString::fromLocal8Bit(g->gr_name);
+        if (const struct group* g = ::getgrgid(info.st_gid))
+            groupName = QString::fromLocal8Bit(g->gr_name);
         else
-            group = QString::number(info.st_gid);
+            groupName = QString::number(info.st_gid);
     }
     QString note = QStringLiteral("You have no permission to open %1.").arg(path);
-    if (!group.isEmpty())
+    if (!groupName.isEmpty())
         note += QStringLiteral(" Members of the group '%1' may open it: ask for your user to be "
                                "added to that group, then log in again.")
-                    .arg(group);
+                    .arg(groupName);
     return note;
 }
 

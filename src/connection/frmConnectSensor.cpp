@@ -411,13 +411,17 @@ QString frmConnectSensor::SurveyOffer() {
 void frmConnectSensor::OfferSurvey(const QString& caption, const QString& text) {
     Module1::ShowBigWarning(BoxQuestion, caption, text + SurveyOffer());
     if (gAnswer)
-        cmdCPInfo_Click();
+        ShowComPortReport();
+}
+
+void frmConnectSensor::ShowComPortReport() {
+    Module1::ShowWarning(BoxInfo, QStringLiteral("Com-Port Report"), BuildComPortReport());
 }
 
 void frmConnectSensor::cmdCPInfo_Click() {
     if (m_connecting)
         return;
-    Module1::ShowWarning(BoxInfo, QStringLiteral("Com-Port Report"), BuildComPortReport());
+    ShowComPortReport();
 }
 
 short frmConnectSensor::PortNumberOfText(const QString& text) {

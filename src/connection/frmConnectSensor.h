@@ -93,6 +93,7 @@ private:
 
     void SurveyComPorts();
     QString BuildComPortReport();
+    void ShowComPortReport();
     void FillPortList();
     short SelectedPort() const;
     bool ChooserMode() const { return GroupControlMode || FieldUpdateMode || LoopbackMode; }

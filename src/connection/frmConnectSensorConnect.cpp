@@ -128,7 +128,7 @@ bool frmConnectSensor::CheckSerialPort(short port) {
             text += kCrLf + kCrLf + note;
         Module1::ShowBigWarning(BoxQuestion, kModbusConnect, text);
         if (gAnswer)
-            cmdCPInfo_Click();
+            ShowComPortReport();
         return false;
     }
     return true;

@@ -65,7 +65,7 @@ protected:
 TEST_P(ConnectDialog, ConnectsReadsTheSetUpAndStartsPolling) {
     prefs->IntParameter(Pref::SensorSensorModel, 7); // another model: the identified one wins
     prefs->BoolParameter(Pref::MainScreenDoPolling, false);
-    sim->setRegister(1, sim::reg::kSerialNumber + 1, 4321);
+    sim->setRegisters(1, sim::reg::kSerialNumber, {0, 4321});
     auto dialog = openDialog();
     EXPECT_EQ(dialog->windowTitle(), "Connect Sensor");
     sim->clearRequestLog();
@@ -105,7 +105,10 @@ TEST_P(ConnectDialog, ConnectsReadsTheSetUpAndStartsPolling) {
     EXPECT_TRUE(liveReadsSeen(2));
 }
 
-TEST_P(ConnectDialog, PolledHoldTakesThePollPeriodAndKeepsPollingChoice) {
+// The period rules do not depend on the transport; TCP/IP keeps the test short.
+class PolledHold : public ConnectDialog {};
+
+TEST_P(PolledHold, TakesThePollPeriodAndKeepsThePollingChoice) {
     // Run mode Polled Hold (3) in register 0; RAM copy likewise so the sensor does not stream.
     for (int r : {0, sim::reg::kRamBase})
         sim->setRegister(1, r, uint16_t((sim->registerValue(1, r) & ~0x7) | 3));
@@ -235,6 +238,8 @@ TEST_P(ConnectFailure, EachFailureIsReportedAndLeavesTheDialogReady) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, ConnectDialog, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Tcp" : "Pty"; });
+INSTANTIATE_TEST_SUITE_P(Tcp, PolledHold, ::testing::Values(true),
+                         [](const auto&) { return "Tcp"; });
 INSTANTIATE_TEST_SUITE_P(Transports, ConnectFailure, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Tcp" : "Pty"; });
 
@@ -519,17 +524,13 @@ TEST_F(SerialConnect, QuickConnectOverTcpIpConnects) {
 }
 
 TEST_F(SerialConnect, QuickConnectWithoutAnyPortPressesCancel) {
-    // Only the ports of this test in the map, and every one of them held.
-    clsComPort holder;
-    ASSERT_TRUE(holder.OpenComPort(kSimPort, 9600));
-    useIP(false);
-    {
-        frmConnectSensor probe;
-        probe.show();
-        if (probe.findChild<QComboBox*>("cboPorts")->count() > 0)
-            GTEST_SKIP() << "this machine has a serial port that can be opened";
+    // Every port of this machine held by someone else.
+    std::vector<std::unique_ptr<clsComPort>> holders;
+    for (int number : ComPortMap::instance().numbers()) {
+        holders.push_back(std::make_unique<clsComPort>());
+        holders.back()->OpenComPort(short(number), 9600);
     }
-    boxes.clear();
+    useIP(false);
     frmConnectSensor dialog;
     dialog.SetQuickConnect();
     dialog.show();

@@ -141,9 +141,11 @@ TEST_P(PolledHold, TakesThePollPeriodAndKeepsThePollingChoice) {
     }
 }
 
+enum class Only { Both, Serial, TcpIp };
+
 struct FailureCase {
     const char* name;
-    bool serialOnly;
+    Only only;
     std::function<void(ConnectFixture&)> prepare;
     std::function<std::vector<Box>(const ConnectFixture&)> boxes;
 };
@@ -151,7 +153,7 @@ struct FailureCase {
 class ConnectFailure : public ConnectDialog {};
 
 const FailureCase kDeviceFailures[] = {
-    {"unknown model ID", false,
+    {"unknown model ID", Only::Both,
      [](ConnectFixture& f) { f.sim_()->setRegister(1, sim::reg::kModelId, 1234); },
      [](const ConnectFixture&) {
          return std::vector<Box>{
@@ -159,18 +161,18 @@ const FailureCase kDeviceFailures[] = {
               "The device at address (1) has an unrecognized Product Code (1234)."},
              {BoxKind::Small, BoxError, "Modbus Connect", kConnectError}};
      }},
-    {"model ID unreadable", false, [](ConnectFixture& f) { f.failRegisters(800, 800); },
+    {"model ID unreadable", Only::Both, [](ConnectFixture& f) { f.failRegisters(800, 800); },
      [](const ConnectFixture&) {
          return std::vector<Box>{{BoxKind::Small, BoxError, "Sensor Connect",
                                   "Error readng Sensor's Product ID register - 0x0320."},
                                  {BoxKind::Small, BoxError, "Modbus Connect", kConnectError}};
      }},
-    {"set-up read fails", false, [](ConnectFixture& f) { f.failRegisters(96, 127); },
+    {"set-up read fails", Only::Both, [](ConnectFixture& f) { f.failRegisters(96, 127); },
      [](const ConnectFixture&) {
          return std::vector<Box>{
              {BoxKind::Small, BoxError, "Modbus Connect", "Error during initial sensor read!"}};
      }},
-    {"old firmware", false,
+    {"old firmware", Only::Both,
      [](ConnectFixture& f) { f.sim_()->setRegister(1, sim::reg::kFirmwareVersion, 1015); },
      [](const ConnectFixture&) {
          return std::vector<Box>{
@@ -180,7 +182,8 @@ const FailureCase kDeviceFailures[] = {
                   "Use menu selections: 'Help/Sensor Update' to update the attached "
                   "sensor!"}};
      }},
-    {"ASCII streaming sensor", true, [](ConnectFixture& f) { f.sim_()->setStreaming(1, true); },
+    {"ASCII streaming sensor", Only::Serial,
+     [](ConnectFixture& f) { f.sim_()->setStreaming(1, true); },
      [](const ConnectFixture&) {
          return std::vector<Box>{
              {BoxKind::Big, BoxError, "Modbus Connect",
@@ -190,7 +193,7 @@ const FailureCase kDeviceFailures[] = {
                   "NOTE: After using Brennomat, remember to use the 'Advanced' button again to "
                   "enable the ASCII streaming protocol if needed."}};
      }},
-    {"set to stream but quiet", true,
+    {"set to stream but quiet", Only::Serial,
      [](ConnectFixture& f) {
          f.sim_()->setRegister(1, 0, uint16_t((f.sim_()->registerValue(1, 0) & ~0x7) | 4));
      },
@@ -203,30 +206,37 @@ const FailureCase kDeviceFailures[] = {
                   "NOTE: After using Brennomat, remember to use the 'Advanced' button again to "
                   "enable the ASCII streaming protocol if needed."}};
      }},
-    {"SYNC master", true, [](ConnectFixture& f) { f.sim_()->setSyncMaster(1, true); },
+    {"SYNC master", Only::Serial, [](ConnectFixture& f) { f.sim_()->setSyncMaster(1, true); },
      [](const ConnectFixture&) {
          return std::vector<Box>{
              {BoxKind::Small, BoxError, "Modbus Connect",
               "Brennomat has detected a sensor running in Master mode." + kCrLf + kCrLf +
                   "Go to [Sensor][Group Control...] and disable the master before continuing!"}};
      }},
-    {"no port", true,
+    {"no port", Only::Serial,
      [](ConnectFixture& f) { f.prefs->IntParameter(Pref::CommunicationsCommPort, 300); },
      [](const ConnectFixture&) {
          return std::vector<Box>{{BoxKind::Small, BoxError, "Modbus Connect",
                                   "There are no available Communication Ports on this PC!"}};
      }},
+    {"invalid IP address", Only::TcpIp,
+     [](ConnectFixture& f) { f.prefs->StrParameter(Pref::CommunicationsIPAddress, "10.1.2"); },
+     [](const ConnectFixture&) {
+         return std::vector<Box>{
+             {BoxKind::Small, BoxError, "Modbus Connect", "Invalid IP Address."}};
+     }},
 };
 
 TEST_P(ConnectFailure, EachFailureIsReportedAndLeavesTheDialogReady) {
     for (const FailureCase& c : kDeviceFailures) {
-        if (c.serialOnly && overIP())
+        if ((c.only == Only::Serial && overIP()) || (c.only == Only::TcpIp && !overIP()))
             continue;
         SCOPED_TRACE(c.name);
         sim.reset();
         startSimulator();
         prefs->IntParameter(Pref::CommunicationsIPPort, short(sim->tcpPort()));
         prefs->IntParameter(Pref::CommunicationsCommPort, kSimPort);
+        prefs->StrParameter(Pref::CommunicationsIPAddress, QStringLiteral("127.0.0.1"));
         c.prepare(*this);
         auto dialog = openDialog();
         boxes.clear();

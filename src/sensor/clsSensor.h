@@ -12,12 +12,14 @@
 //   clsSensorDevice.cpp      device operations
 //   clsSensorFiles.cpp       set-up, register-list and raw image files
 //   clsSensorReports.cpp     parameter descriptors, comparison and reports
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
 
 class clsUnits;
+class QIODevice;
 
 // The decoded fields, in the order of their parameter numbers. Bits and bit fields are unsigned
 // bytes (a bit reads 0 or 1; any non-zero value encodes as a set bit); words are signed 16-bit
@@ -237,11 +239,66 @@ public:
     double GetDistancePlus1DecimalPlace() const;
     double GetUnfilteredDistancePlus1DecimalPlace() const;
 
+    // ---- Model defaults (clsSensorDefaults.cpp) ----------------------------------------------
+    // Loads the defaults of the set-up's model (parameter 99, set by the caller first) from
+    // the limits database into parameters 0 to 71, 90, 91, 96, 97, 114 and 115, and the
+    // description "<describe configuration here>". False, with the fields set so far kept,
+    // when a default does not fit its field or there is no limits database.
+    bool DefaultData();
+
     // ---- Device operations (clsSensorDevice.cpp) ---------------------------------------------
 
-    // ---- Set-up, register-list and raw image files (clsSensorFiles.cpp) ----------------------
+    // ---- Register list, raw image and register table (clsSensorRegisterFiles.cpp) ----------
+    // The register list beside a set-up file: its ".cfg" (any letter case) replaced by ".bin",
+    // else ".bin" appended.
+    static QString RegisterListPath(const QString& setupFilePath);
+    // Encodes the record and writes registers 0 to 1023 as the register list beside the set-up
+    // file `Fname`. False when the list cannot be written (an older list stays).
+    [[nodiscard]] bool WriteSensorFileAsBIN(const QString& Fname);
+    // Reads a register list into registers 0 to 1023 and decodes; false (image unchanged) for a
+    // missing file, fewer than 1024 pairs, a register out of order or a value that is not a
+    // signed 16-bit number.
+    [[nodiscard]] bool ReadSensorFileasBIN(const QString& Fname);
+    // Writes the register list of the image as it stands (no encode) into `out` and returns the
+    // same registers as an HTML table of 64 rows of 16 cells.
+    QString WriteBinConfig(QIODevice& out) const;
+    // Raw image: registers 0 to 1023 as 2048 bytes, low byte first. The reader opens read-only
+    // and needs all 2048 bytes; the writer encodes first and replaces the file whole.
+    [[nodiscard]] bool ReadSensorFile(const QString& Fname);
+    [[nodiscard]] bool WriteSensorFile(const QString& Fname);
 
     // ---- Parameter descriptors, comparison and reports (clsSensorReports.cpp) ----------------
+    static constexpr short DescriptorCount = 119; // parameters 0 to 118
+
+    // What a parameter is and where the user meets it. Type: 0 option list, 1 number, 2 text
+    // (the description), 3 not described.
+    struct ParameterDescriptor {
+        short Type = 3;
+        QString Location;
+        QString Description;
+    };
+
+    // The described parameters in report order; comparisons and reports walk it. Built without
+    // the system rows when the set-up is made; BootLoadReport rebuilds it with them.
+    QList<short> CompareParrameterCollection = standardReportOrder(false);
+
+    // The descriptor of a parameter ("3" and empty texts for a number outside 0 to 118).
+    QString ParameterType(short pNumber) const;
+    QString ParameterLocation(short pNumber) const;
+    QString ParameterDescription(short pNumber) const;
+    // The option text of a value of a list parameter; "?????" without a list or outside it.
+    QString ParameterListText(short pNumber, short value) const;
+
+    // True when every parameter of this set-up's collection is equal in both set-ups (in user
+    // units as Parameter gives them; the description letter for letter).
+    bool Compare(const clsSensor& Data1, const clsSensor& Data2) const;
+    // The parameters in which the two differ, in columns under a header with the two names.
+    QString CompareReport(const QString& Name1, const clsSensor& Data1, const QString& Name2,
+                          const clsSensor& Data2) const;
+    // Every listed parameter of Data1.
+    QString EqualReport(const clsSensor& Data1) const;
+    // Every parameter of this set-up with the system rows (which stay in its table afterwards).
+    QString BootLoadReport();
 
 private:
     // ---- Register encodings (clsSensorRecord.cpp) --------------------------------------------
@@ -288,4 +345,22 @@ private:
     bool SensorConnected_ = false;
     bool FileConnected_ = false;
     bool FileNotesDirty_ = false;
+
+    // ---- Register table (clsSensorRegisterFiles.cpp) -----------------------------------------
+    // "0x" and the word in four upper-case hexadecimal digits, then a blank.
+    static QString FormatHexCell(int16_t word);
+
+    // ---- Parameter descriptors (clsSensorReports.cpp) ----------------------------------------
+    static std::array<ParameterDescriptor, DescriptorCount>
+    standardDescriptors(bool withSystemRows);
+    static QList<short> standardReportOrder(bool withSystemRows);
+    void BuildParameterDescriptors(bool withSystemRows);
+    void AddParameterDescriptor(short pNumber, short type, const QString& location,
+                                const QString& label);
+    bool CompareParameter(short pNumber, const clsSensor& Data1, const clsSensor& Data2) const;
+    // A value as the reports show it; the compare and value reports name the run modes in words.
+    QString reportValueText(short pNumber, const clsSensor& setup, bool runModeInWords) const;
+
+    std::array<ParameterDescriptor, DescriptorCount> ParameterDescriptors_ =
+        standardDescriptors(false);
 };

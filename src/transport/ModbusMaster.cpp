@@ -422,8 +422,10 @@ void ModbusMaster::send(int handle) {
 short ModbusMaster::codeForReply(QModbusReply* reply, const Request& req,
                                  QList<qint16>* words) const {
     const QModbusResponse raw = reply->rawResult();
-    if (raw.isException())
-        return codeForException(raw.exceptionCode());
+    // An exception response: Qt reports it as a protocol error and keeps the one data byte.
+    // (Read from the data: Qt's own exception test loads 0x83 into its function-code enum.)
+    if (reply->error() == QModbusDevice::ProtocolError && raw.data().size() == 1)
+        return codeForException(quint8(raw.data().at(0)));
     switch (reply->error()) {
     case QModbusDevice::NoError:
         break;

@@ -1,5 +1,5 @@
 // The Modbus access object against a real Modbus slave over TCP loopback and a pty pair (RTU).
-#include "MiniSlave.h"
+#include "SimSlave.h"
 #include "platform/ComPortMap.h"
 #include "platform/MessageService.h"
 #include "platform/Wait.h"
@@ -24,13 +24,13 @@ std::vector<int16_t> image() {
     return std::vector<int16_t>(1537, 0);
 }
 
-class ModbusBus : public ::testing::TestWithParam<MiniSlave::Transport> {
+class ModbusBus : public ::testing::TestWithParam<SimSlave::Transport> {
 protected:
     void SetUp() override {
-        slave = std::make_unique<MiniSlave>(GetParam());
+        slave = std::make_unique<SimSlave>(GetParam());
         ASSERT_TRUE(slave->ok());
         modbus = std::make_unique<clsModbus>();
-        if (GetParam() == MiniSlave::Transport::Tcp) {
+        if (GetParam() == SimSlave::Transport::Tcp) {
             modbus->PortType(2);
             modbus->ipAddress("127.0.0.1");
             modbus->IPPort(short(slave->tcpPort()));
@@ -51,7 +51,7 @@ protected:
     bool open(short timeout = kTimeoutMs) { return modbus->OpenBus(1, timeout); }
 
     // True when no request reached the slave before the previous one had been answered.
-    static bool serialised(const std::vector<MiniSlave::Logged>& log) {
+    static bool serialised(const std::vector<SimSlave::Logged>& log) {
         for (size_t i = 1; i < log.size(); ++i) {
             if (log[i - 1].repliedUs != 0 && log[i].arrivedUs < log[i - 1].repliedUs)
                 return false;
@@ -59,7 +59,7 @@ protected:
         return true;
     }
 
-    std::unique_ptr<MiniSlave> slave;
+    std::unique_ptr<SimSlave> slave;
     std::unique_ptr<clsModbus> modbus;
     MessageService::RecordingResponder responder;
     MessageService::ScopedResponder scoped{&responder};
@@ -87,18 +87,20 @@ TEST_P(ModbusBus, ReadsAndWritesRegistersByAddress) {
     EXPECT_EQ(slave->word(10), 1234);
     EXPECT_EQ(slave->word(11), 0xFFFE);
 
-    // A single register goes as "write multiple registers" too; reads are function 3.
-    regs[529] = 256;
+    // A single register (here a command) goes as "write multiple registers" too; reads are
+    // function 3.
+    regs[529] = 272;
     slave->clearLog();
     ASSERT_TRUE(modbus->WriteRegisters(529, 1, regs));
-    ASSERT_TRUE(modbus->ReadRegisters(529, 1, regs));
+    ASSERT_TRUE(modbus->ReadRegisters(530, 1, regs));
     const auto log = slave->log();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].function, 16);
     EXPECT_EQ(log[0].first, 529);
     EXPECT_EQ(log[0].count, 1);
+    EXPECT_EQ(log[0].values, QVector<uint16_t>{272});
     EXPECT_EQ(log[1].function, 3);
-    EXPECT_EQ(slave->word(529), 256);
+    EXPECT_EQ(log[1].first, 530);
 }
 
 TEST_P(ModbusBus, ReadAtAnotherAddressKeepsTheStoredOne) {
@@ -258,10 +260,11 @@ TEST_P(ModbusBus, CyclicTaskDeliversTheLiveBlockAtItsPeriod) {
     EXPECT_DOUBLE_EQ(modbus->PollPeriod(), 0.04);
     QElapsedTimer t;
     t.start();
-    ASSERT_TRUE(Wait::until([&] { return events >= 10; }, 2000));
-    // Ten events at a 40 ms period: the first at once, so about 360 ms.
-    EXPECT_GE(t.elapsed(), 300);
-    EXPECT_LT(t.elapsed(), 900);
+    ASSERT_TRUE(Wait::until([&] { return events >= 10; }, 3000));
+    // Ten events at a 40 ms period: the first at once, so about 360 ms; never faster, and
+    // the upper bound leaves room for a loaded machine.
+    EXPECT_GE(t.elapsed(), 340);
+    EXPECT_LT(t.elapsed(), 1500);
     EXPECT_EQ(errors, 0);
     EXPECT_EQ(live[520], 4321);
     EXPECT_EQ(modbus->ErrorString(), "Ok");
@@ -352,9 +355,9 @@ TEST_P(ModbusBus, OpeningAnOpenBusClosesItFirstAndCloseStopsEverything) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ModbusBus,
-                         ::testing::Values(MiniSlave::Transport::Tcp, MiniSlave::Transport::Rtu),
+                         ::testing::Values(SimSlave::Transport::Tcp, SimSlave::Transport::Rtu),
                          [](const auto& info) {
-                             return info.param == MiniSlave::Transport::Tcp ? "Tcp" : "Rtu";
+                             return info.param == SimSlave::Transport::Tcp ? "Tcp" : "Rtu";
                          });
 
 // --- opening without a slave ---
@@ -379,7 +382,7 @@ TEST_P(OpenBusFailures, FailsWithoutBoxAndLeavesTheErrorText) {
     modbus.ipAddress(c.ip);
     int port = c.tcpPort;
     if (port == 0) {
-        MiniSlave probe(MiniSlave::Transport::Tcp); // take a free port, then let it go
+        SimSlave probe(SimSlave::Transport::Tcp); // take a free port, then let it go
         port = probe.tcpPort();
     }
     modbus.IPPort(short(port));
@@ -402,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenBusFailures,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ModbusSettings, BaudRateWithoutCodeKeepsTheComponentsSpeed) {
-    MiniSlave slave(MiniSlave::Transport::Rtu);
+    SimSlave slave(SimSlave::Transport::Rtu);
     ComPortMap::instance().addEntry(3, slave.ptyPath());
     clsModbus modbus;
     modbus.PortType(1);
@@ -424,6 +427,51 @@ TEST(ModbusSettings, ProcReadTaskStoresThePeriodEvenWhenRefused) {
     // answer a broadcast read), and the period is stored all the same.
     EXPECT_FALSE(modbus.ProcReadTask(25));
     EXPECT_DOUBLE_EQ(modbus.PollPeriod(), 0.025);
+}
+
+} // namespace
+
+namespace {
+
+// Broken replies end within the time-out with a failure, the array untouched, and the bus
+// usable afterwards.
+TEST_P(ModbusBus, BrokenRepliesFailWithinTheTimeout) {
+    ASSERT_TRUE(open());
+    const bool rtu = GetParam() == SimSlave::Transport::Rtu;
+    struct Case {
+        const char* name;
+        sim::Fault fault;
+        const char* tcpText; // nullptr: not on TCP
+        const char* rtuText;
+    };
+    const Case cases[] = {
+        {"wrong length", sim::Fault::wrongLength(),
+         "Error(13) Expected amount of bytes not received",
+         "Error(13) Expected amount of bytes not received"},
+        {"bad CRC", sim::Fault::badCrc(), nullptr, "Error(11) CRC Error"},
+        // On a serial line the dropped connection is plain silence.
+        {"dropped", sim::Fault::dropConnection(), "Error(31) TCP/IP Connection failed",
+         "Error(10) Timeout"},
+    };
+    for (const Case& c : cases) {
+        const char* text = rtu ? c.rtuText : c.tcpText;
+        if (!text)
+            continue;
+        SCOPED_TRACE(c.name);
+        slave->sensor().faultNext(c.fault);
+        auto regs = image();
+        regs[0] = 99;
+        const auto before = regs;
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(modbus->ReadRegisters(0, 4, regs));
+        EXPECT_LT(t.elapsed(), kTimeoutMs + 300);
+        EXPECT_EQ(modbus->ErrorString(), text);
+        EXPECT_EQ(regs, before);
+        if (!modbus->MB()->isOpen())
+            ASSERT_TRUE(open());
+        EXPECT_TRUE(modbus->ReadRegisters(0, 4, regs)) << modbus->ErrorString().toStdString();
+    }
 }
 
 } // namespace

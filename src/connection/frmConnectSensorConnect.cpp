@@ -273,7 +273,8 @@ void frmConnectSensor::RunConnect() {
     const int identified = int(gSensorSetup->Parameter(99));
     if (cboSensorModel->ListIndex() != identified)
         cboSensorModel->setListIndex(identified);
-    (void)gSensorSetup->Parameter(99, cboSensorModel->ListIndex());
+    if (cboSensorModel->ListIndex() >= 0)
+        (void)gSensorSetup->Parameter(99, cboSensorModel->ListIndex());
 
     // 12. The whole set-up.
     if (!gSensorSetup->ReadSensor()) {

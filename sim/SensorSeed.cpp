@@ -2,6 +2,10 @@
 
 #include "SensorRegisters.h"
 #include "sensor/UnlockWord.h"
+#include "sensor/clsParameterDB.h"
+#include "sensor/clsSensor.h"
+#include "sensor/modModelModule.h"
+#include "startup/core/GlobalObjects.h"
 
 #include <QByteArray>
 
@@ -31,16 +35,9 @@ void putTextLowFirst(QVector<uint16_t>& image, int first, const QByteArray& text
 
 } // namespace
 
-const QVector<uint16_t>& knownModelIds() {
-    static const QVector<uint16_t> ids{1000, 2000, 3000, 4000, 1001, 3001, 4001, 4002, 6000,
-                                       1002, 3002, 4003, 1003, 2001, 1004, 4006, 1005, 3003,
-                                       4005, 6001, 1006, 1007, 1008, 1009, 5000};
-    return ids;
-}
-
 bool isKnownModelId(int modelId) {
-    return modelId >= 0 && modelId <= 0xFFFF &&
-           knownModelIds().contains(static_cast<uint16_t>(modelId));
+    return modelId >= 0 && modelId <= 0x7FFF &&
+           modModelModule::IsValidModelID(static_cast<short>(modelId));
 }
 
 void builtInSeed(QVector<uint16_t>& image, uint16_t modelId) {
@@ -92,6 +89,35 @@ void builtInSeed(QVector<uint16_t>& image, uint16_t modelId) {
     image[reg::kUserCurve] = 0x0000; // scale 1.0 as an IEEE single, low word first
     image[reg::kUserCurve + 1] = 0x3F80;
     putTextLowFirst(image, reg::kCurveUnits, "User", 10);
+}
+
+void modelDefaultsSeed(QVector<uint16_t>& image, uint16_t modelId) {
+    builtInSeed(image, modelId);
+    if (!isKnownModelId(modelId))
+        return;
+    // The program's limits database when it runs, else the installed limits file read once.
+    clsParameterDB* limits = gParameterDB;
+    if (!limits) {
+        static clsParameterDB installed;
+        limits = &installed;
+    }
+    if (!limits->FileLoaded())
+        return;
+    clsSensor setup;
+    (void)setup.Parameter(99, modModelModule::ModelID2ProductID(static_cast<short>(modelId)));
+    auto loadDefault = [&](short n) { (void)setup.Parameter(n, limits->DefValue(n, &setup)); };
+    for (short n = 0; n <= 71; ++n)
+        loadDefault(n);
+    setup.Description(QStringLiteral("<describe configuration here>"));
+    for (short n : {90, 91, 96, 97})
+        loadDefault(n);
+    setup.EncodeRawData();
+    for (int n = 0; n <= reg::kActiveEnd; ++n) {
+        image[n] = static_cast<uint16_t>(setup.RegisterImage[static_cast<size_t>(n)]);
+        image[reg::kDefaultsFirst + n] = image[n];
+    }
+    image[reg::kOutputConfig] = static_cast<uint16_t>(setup.RegisterImage[reg::kOutputConfig]);
+    image[reg::kIndicators] = static_cast<uint16_t>(setup.RegisterImage[reg::kIndicators]);
 }
 
 } // namespace sim

@@ -12,8 +12,7 @@ namespace sim {
 // network address (770) and the baud code (772) and copies the active set-up into the RAM copy.
 using SeedFunction = std::function<void(QVector<uint16_t>& image, uint16_t modelId)>;
 
-// The 25 model IDs the sensors store in register 800.
-const QVector<uint16_t>& knownModelIds();
+// True for the model IDs of the program's model table (register 800 of a real sensor).
 bool isKnownModelId(int modelId);
 
 // The built-in seed: a plausible active set-up (ranges, analog and switch outputs, gain), the
@@ -21,6 +20,13 @@ bool isKnownModelId(int modelId);
 // interface, indicators, hardware version, serial number, the unlock word in the sensor's own
 // password register, a customer text and an empty user curve.
 void builtInSeed(QVector<uint16_t>& image, uint16_t modelId);
+
+// The program's own defaults of the model (its limits file, as a new set-up of that model gets
+// them) for the active set-up, the stored defaults, the output configuration and the
+// indicators, on top of the built-in seed for the rest. Falls back to the built-in seed alone
+// for a model outside the model table or without a limits file. Call it on the thread that owns
+// the program's global objects, if any (their units apply to the conversion).
+void modelDefaultsSeed(QVector<uint16_t>& image, uint16_t modelId);
 
 inline constexpr uint16_t kSeedFirmwareVersion = 1052;
 inline constexpr uint16_t kSeedBootloaderVersion = 7;

@@ -2,6 +2,16 @@
 // The simulated sensor: one bus of simulated sensors served as a Modbus slave over TCP on
 // 127.0.0.1 and/or Modbus RTU on a pseudo-terminal pair, from a thread of its own, so a client's
 // waits in the test or program thread are real. Every member is safe to call from any thread.
+//
+//     sim::SimOptions options;
+//     options.tcp = true;             // and/or options.pty = true
+//     options.addresses = {1, 2};
+//     sim::SimulatedSensor sensor(options);
+//     sensor.start();                 // then connect to 127.0.0.1:sensor.tcpPort() or
+//                                     // sensor.ptyPath()
+//     sensor.faultNext(sim::Fault::noReply());
+//     ... the client's requests ...
+//     sensor.requestLog();            // what reached the bus
 #include "SensorBus.h"
 #include "SensorSeed.h"
 
@@ -26,7 +36,7 @@ struct SimOptions {
     // RTU: a sensor hears only requests sent at its own speed (the client's port setting).
     bool lineSpeedCheck = false;
     int livePeriodMs = 20; // one measurement cycle
-    SeedFunction seed = builtInSeed;
+    SeedFunction seed = modelDefaultsSeed;
     // Empty: the configured setting (BRENNOMAT_UNLOCK_WORD or the program's default).
     std::optional<uint16_t> unlockWord;
 };

@@ -247,6 +247,71 @@ public:
     bool DefaultData();
 
     // ---- Device operations (clsSensorDevice.cpp) ---------------------------------------------
+    // Each works on the bus and slave address that the caller opened on gModbus and never opens
+    // or closes it. Operations that report errors leave "<prefix><register><Modbus text>" in
+    // ErrorString on failure; nothing retries, the first failed request ends the operation.
+
+    // Arms UnlockSensor for the life of this set-up.
+    void AllowUnlock() { UnlockAllowed_ = true; }
+    bool UnlockAllowed() const { return UnlockAllowed_; }
+    // Reads the whole set-up (twelve blocks) and decodes it. All or nothing: a failed block
+    // leaves image and record as they were.
+    [[nodiscard]] bool ReadSensor();
+    // Encodes, then writes the active set-up: registers 32-63, then 0-31.
+    [[nodiscard]] bool WriteSensorFLASH();
+    // Encodes, then writes address and baud code (770-772) with the sensor's own interface
+    // code read back first, so the interface never changes. Refuses address 0.
+    [[nodiscard]] bool WriteSensorCOMM();
+    // Encodes, then writes the output configuration (768) and the indicators (773).
+    [[nodiscard]] bool WriteSensorOUTPUTS();
+    // Encodes, then writes the interface code (771). ErrorString is not set.
+    bool WriteSensorINTERFACE();
+    // Encodes, then writes starting gain and ending gain limit (29). ErrorString is not set.
+    bool WriteSensorGain();
+    // Encodes only; sends nothing.
+    bool WriteSensorRT();
+    // Commands to register 529; the outcome is not looked at.
+    void ClearDeltaTeach();
+    void ResetSensor();
+    // SYNC master off / on; false in every case (callers repeat them).
+    bool MasterOff();
+    bool MasterOn();
+    // Sends the unlock word to register 312 twice when AllowUnlock was called; true always.
+    bool UnlockSensor();
+    // Identifies the sensor at the bus's slave address: 0 identified, 1 model ID read failed,
+    // 2 register 0 failed, 3 register 27 failed, 4 unknown model ID (kept in
+    // unknownProductID), 5 a version read failed. Also sets up the user unit from the
+    // sensor's user curve.
+    short TestSensor();
+    // True when `slave` answers a read of register 800 (into the image).
+    bool TestSensorAddress(short slave);
+    // Reads registers 0-31 up to 25 times; true when all succeed.
+    bool TestData();
+    // Writes NetworkAddress (770), then, when that succeeded, the baud code (772).
+    bool WriteNewComParameters();
+    // Manual control of the outputs (register 512 = 12).
+    [[nodiscard]] bool SensorOUTPUT_MANUAL();
+    // Manual analog output: 0 to 10 V / 0 to 20 mA (4100 = full scale); a value outside, or
+    // not a number, is refused before anything is set or sent.
+    [[nodiscard]] bool WriteSensorVOLTAGE(double Voltage);
+    [[nodiscard]] bool WriteSensorCURRENT(double Current);
+    // Manual switch outputs: switch 1 bit 0, switch 2 bit 8 of register 517.
+    [[nodiscard]] bool WriteSensorSWITCHES(bool Switch1, bool Switch2);
+    // Makes the sensor's active set-up (0-63) its stored defaults (64-127). The record is not
+    // touched; a failed read leaves the image as it was.
+    [[nodiscard]] bool Active2Default();
+
+    // The model ID that TestSensor found outside the model table.
+    int16_t unknownProductID = 0;
+
+    // ---- Live-data routing (clsSensorLiveRouting.cpp) ----------------------------------------
+    // A read of the cyclic task completed: takes the live block from gModbus, decodes the live
+    // fields and tells exactly one shown window (calibration wizard, else data logger, else
+    // the main window).
+    void NewTaskData();
+    // A read of the cyclic task failed: tells the calibration wizard or the main window, and
+    // nobody while the data logger is shown.
+    void ErrorTaskData();
 
     // ---- Register list, raw image and register table (clsSensorRegisterFiles.cpp) ----------
     // The register list beside a set-up file: its ".cfg" (any letter case) replaced by ".bin",
@@ -363,4 +428,7 @@ private:
 
     std::array<ParameterDescriptor, DescriptorCount> ParameterDescriptors_ =
         standardDescriptors(false);
+
+    // ---- Device operations (clsSensorDevice.cpp) ---------------------------------------------
+    bool UnlockAllowed_ = false;
 };

@@ -266,6 +266,11 @@ bool clsSensor::SetRegisterString16(int reg, const QString& text) {
         return false;
     QString padded = text.left(kText16Length);
     padded = padded.leftJustified(kText16Length, QLatin1Char(' '));
+    // One byte per 16-bit character: a surrogate pair would otherwise encode as one byte and
+    // leave the text short of its 32 bytes.
+    for (QChar& c : padded)
+        if (c.isSurrogate())
+            c = QLatin1Char('?');
     const QByteArray bytes = TextCodec::encodeWindows1252(padded);
     for (int i = 0; i < kText16Length / 2; ++i) {
         const uint16_t high = static_cast<uint8_t>(bytes.at(2 * i));

@@ -7,7 +7,11 @@
 #include "ui/ChoiceList.h"
 
 #include <QTest>
+
 #include <functional>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -353,21 +357,52 @@ TEST_F(SerialConnect, ClicksEscAndCloseDuringTheSequenceDoNothing) {
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
 
+// While it lives, the process acts as an unprivileged user (root may open every device).
+class UnprivilegedScope {
+public:
+    UnprivilegedScope() : saved_(::geteuid()) {
+        if (saved_ == 0)
+            ok_ = ::seteuid(kNobody) == 0;
+    }
+    ~UnprivilegedScope() {
+        if (saved_ == 0 && ok_)
+            (void)::seteuid(0);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    uid_t saved_;
+    bool ok_ = true;
+};
+
 TEST_F(SerialConnect, PermissionDeniedNamesTheDeviceAndItsGroup) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may open every device";
     PtyPair pair;
     ASSERT_TRUE(pair.isOpen());
     ComPortMap::instance().addEntry(kSilentPort, pair.slavePath());
     auto dialog = openDialog();
     dialog->findChild<QComboBox*>("cboPorts")->setEditText("COM42");
-    ASSERT_EQ(::chmod(QFile::encodeName(pair.slavePath()).constData(), 0), 0);
-    button(*dialog, "cmdConnect")->click();
+    const QByteArray path = QFile::encodeName(pair.slavePath());
+    ASSERT_EQ(::chmod(path.constData(), 0), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.constData(), &info), 0);
+    const struct group* g = ::getgrgid(info.st_gid);
+    ASSERT_TRUE(g);
+    const QString groupName = QString::fromLocal8Bit(g->gr_name);
+    {
+        UnprivilegedScope unprivileged;
+        ASSERT_TRUE(unprivileged.ok());
+        button(*dialog, "cmdConnect")->click();
+    }
     ASSERT_EQ(boxes.requests.size(), 1u);
-    const QString text = boxes.requests[0].text;
-    EXPECT_TRUE(text.startsWith("Com Port 42 is available, but appears to be in use!"));
-    EXPECT_TRUE(text.contains(pair.slavePath()));
-    EXPECT_TRUE(text.contains("group"));
+    EXPECT_EQ(boxes.requests[0].caption, "Modbus Connect");
+    EXPECT_EQ(boxes.requests[0].text,
+              "Com Port 42 is available, but appears to be in use!" + kSurveyOffer + kCrLf + kCrLf +
+                  "You have no permission to open " + pair.slavePath() +
+                  ". Members of the group '" + groupName +
+                  "' may open it: ask for your user to be added to that group, then log in "
+                  "again.");
+    expectIdle(*dialog);
 }
 
 // --- layout and choosers ---

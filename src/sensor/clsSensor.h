@@ -313,6 +313,21 @@ public:
     // nobody while the data logger is shown.
     void ErrorTaskData();
 
+    // ---- Set-up files (clsSensorFiles.cpp) ---------------------------------------------------
+    // Writes sections System and Parameters of a set-up file from the record; other sections and
+    // keys of an existing file stay. False, and the file as it was, when it cannot be written or
+    // a value cannot be stored (a line break in the description).
+    [[nodiscard]] bool WriteSensorFileAsINI(const QString& Fname);
+    // Reads the record from a set-up file, all or nothing: false, and this set-up unchanged, for
+    // a missing file, a missing key without a model default, a value that is not a number or
+    // does not fit 32 bits, and a model ID the model table does not know.
+    [[nodiscard]] bool ReadSensorFileasINI(const QString& Fname);
+    // Writes the notes text (lines separated by CR LF) as keys Text1 to Text100 of section
+    // Description. False, and the file as it was, when it cannot be written.
+    bool WriteSensorFileINIDescription(const QString& Fname, const QString& Desc);
+    // The notes text of a set-up file; empty for a file without notes or no file.
+    QString ReadSensorFileINIDescription(const QString& Fname) const;
+
     // ---- Register list, raw image and register table (clsSensorRegisterFiles.cpp) ----------
     // The register list beside a set-up file: its ".cfg" (any letter case) replaced by ".bin",
     // else ".bin" appended.

@@ -208,7 +208,6 @@ bool clsSensor::UnlockSensor() {
     buffer[kUnlockRegister] = static_cast<int16_t>(UnlockWord::value());
     for (int i = 0; i < 2; ++i)
         (void)busWrite(kUnlockRegister, 1, buffer);
-    buffer.fill(0);
     return true;
 }
 

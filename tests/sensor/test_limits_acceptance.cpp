@@ -7,6 +7,7 @@
 #include "platform/Numbers.h"
 #include "sensor/modGainTable.h"
 #include "sensor/modModelModule.h"
+#include "sensor/modValidate.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -120,6 +121,16 @@ TEST_F(LimitsAcceptance, EveryModelInEveryUnitStartsFromSoundDefaults) {
             setModel(s, m);
             ASSERT_TRUE(s.DefaultData());
             EXPECT_EQ(s.Description(), "<describe configuration here>");
+
+            // Nothing to correct, nothing reported.
+            double before[118];
+            for (short p = 0; p < 118; ++p)
+                before[p] = s.Parameter(p);
+            modValidate::CorrectOutOfRangeParameters();
+            EXPECT_TRUE(responder.requests.empty())
+                << (responder.requests.empty() ? "" : responder.requests[0].text.toStdString());
+            for (short p = 0; p < 118; ++p)
+                EXPECT_EQ(s.Parameter(p), before[p]) << "parameter " << p;
 
             clsParameterDB& db = *gParameterDB;
             auto P = [&](short p) { return s.Parameter(p); };

@@ -4,6 +4,7 @@
 // order when the main window loads and releases them when it unloads. Tests build and tear down
 // what they need around each test.
 #include <QString>
+#include <QStringList>
 
 class clsSensor;
 class clsModbus;
@@ -41,3 +42,14 @@ extern QString gFileNotes;
 extern QString gConnectionDescription;
 // Set by the communication dialog when it wrote new settings and disconnected.
 extern bool gReconnectNeeded;
+// The 25 model display names in model-index order (index k holds model index k), filled by
+// the main window's load.
+extern QStringList gModelNames;
+// A pending "AUTO" connection request ("COM", "IP" or "") and its raw fields; written and read
+// only by the main window.
+extern QString gAutoConnectMode;
+extern QString gAutoNetAddress;
+extern QString gAutoComPort;
+extern QString gAutoBaudrate;
+extern QString gAutoIPAddress;
+extern QString gAutoIPPort;

@@ -1,0 +1,135 @@
+#pragma once
+// The main window: the program's one long-lived window. Its members are implemented in one file
+// per group:
+//   frmMainNewLayout.cpp     the window's design: fixed size, controls and their places
+//   frmMainNewLifeCycle.cpp  Load, Activate, Unload, the "AUTO" command line, the window-wide key
+//                            and mouse handlers, the help-tip images, Exit and About
+//
+// Load and Unload are explicit steps: the start procedure loads the window, and its unload runs
+// only when the window really closes (the close box, Exit, the end of the "PARAMS" mode), never
+// from the destructor. A close while a command waits on the sensor is put off until the command
+// has returned.
+#include <QMainWindow>
+#include <QPointF>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class ImageControl;
+class MaskedEdit;
+class ModbusMaster;
+class MyLabel;
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QTimer;
+
+class frmMainNew : public QMainWindow {
+    Q_OBJECT
+public:
+    // The window's design; nothing of the run starts here (see Form_Load).
+    explicit frmMainNew(QWidget* parent = nullptr);
+    ~frmMainNew() override;
+
+    // ---- Life cycle (frmMainNewLifeCycle.cpp) ------------------------------------------------
+    // Starts the run: global objects, user folders, preferences, the "AUTO" command line and the
+    // Workspace's first set-up. Runs once.
+    void Form_Load();
+    // Runs at every activation of the window (posted from the activation event).
+    void Form_Activate();
+    // Ends the run in its fixed order; the global objects are gone afterwards. Runs once.
+    void Form_Unload();
+    bool IsLoaded() const { return loaded_; }
+    bool IsUnloaded() const { return unloaded_; }
+
+    // Key preview: every key pressed in the window, before its controls see it.
+    void Form_KeyDown(int KeyCode, int Shift);
+    // A mouse button pressed on the window's own surface (1 left, 2 right, 4 middle).
+    void Form_MouseDown(int Button, int Shift, float X, float Y);
+
+    void imgDisableTTT_Click();
+    void imgEnableTTT_Click();
+    void mnuExit_Click();
+    void mnuAbout_Click();
+
+    // The screen's dots per inch (x, y) as the DPI warning sees them; tests put in their own.
+    // nullptr restores the window's screen.
+    using DpiSource = std::function<QPointF(const QWidget* window)>;
+    static void SetDpiSource(DpiSource source);
+
+    // The caption at design time, and the text every view caption starts with.
+    static QString ProgramName() { return QStringLiteral("Brennomat"); }
+
+    // ---- Window state shared by the groups ---------------------------------------------------
+    QString baseCaption;      // "Brennomat (major.minor.revision)"
+    int32_t updatePeriod = 0; // ms the watchdog allows between live readings
+    int32_t noDataTime = 0;   // watchdog count, ms
+    bool binFileMode = false; // the next "Get File from Disk..." reads a register list
+
+    // ---- Controls (frmMainNewLayout.cpp) -----------------------------------------------------
+    QWidget* clientArea = nullptr; // the window's client area; control places are inside it
+    QFrame* fraToolbar = nullptr;
+    QFrame* shpWorkspace = nullptr;
+    QFrame* shpFilespace = nullptr;
+    ImageControl* imgFileNotEqual = nullptr;
+    ImageControl* imgFileEqual = nullptr;
+    ImageControl* imgSensorNotEqual = nullptr;
+    ImageControl* imgSensorEqual = nullptr;
+    MyLabel* hdrDescription = nullptr;
+    MaskedEdit* SftMaskDescription = nullptr;
+    MyLabel* lblDescription = nullptr;
+    QLabel* lblNoCommunications = nullptr;
+    QGroupBox* fraPolling = nullptr;
+    MaskedEdit* numPollPeriod = nullptr;
+    QLabel* lblLOS = nullptr;
+    QCheckBox* chkDoPolling = nullptr;
+    MaskedEdit* numBodyTemp = nullptr;
+    ImageControl* imgEnableTTT = nullptr;
+    ImageControl* imgDisableTTT = nullptr;
+    ModbusMaster* MainMBAxp = nullptr; // the Modbus component the access object drives
+    QTimer* timSensorConnected = nullptr;
+    QMenu* mnuFile = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuAbout = nullptr;
+
+    // The design size of the client area, twips.
+    static constexpr int DesignWidth = 14295;
+    static constexpr int DesignHeight = 8955;
+
+Q_SIGNALS:
+    // The unload has run to its end: the run is over.
+    void Unloaded();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void BuildDesign();            // frmMainNewLayout.cpp
+    void TakeAutoCommandLine();    // Load step: the "AUTO" command line
+    void CreateUserFolders();      // Load step: Configurations, Logs, updates
+    void CheckFolderPreferences(); // Load step: folder preferences that do not exist
+    void PlaceHelpTipImages();     // Load step: the two images at the lower right
+    void UnloadOtherWindows();     // Unload step: every other loaded window
+    void WarnWhenNot96Dpi();       // first activation
+    void PutOffClose();            // close again once nothing is in the way
+
+    bool loaded_ = false;
+    bool unloaded_ = false;
+    bool activatedOnce_ = false;
+    bool activationPosted_ = false;
+    bool closePending_ = false;
+    // The key press last handed to Form_KeyDown (cleared by the next key release).
+    struct LastKey {
+        const QEvent* event = nullptr;
+        int key = 0;
+        int modifiers = 0;
+        bool operator==(const LastKey&) const = default;
+    } lastKey_;
+};

@@ -1,0 +1,81 @@
+#include "sensor/modValidate.h"
+
+#include "platform/MessageService.h"
+#include "platform/Numbers.h"
+#include "sensor/clsParameterDB.h"
+#include "sensor/clsSensor.h"
+#include "startup/core/GlobalObjects.h"
+#include "startup/core/Module1.h"
+
+namespace modValidate {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr short kDescription = 72;
+constexpr short kModel = 99;
+
+} // namespace
+
+void CorrectOutOfRangeParameters() {
+    if (!gWorkspaceSetup || !gParameterDB)
+        return;
+    clsSensor& workspace = *gWorkspaceSetup;
+    clsParameterDB& limits = *gParameterDB;
+
+    QString report;
+    report += QStringLiteral("Parameter CORRECTION(S)") + kCrLf;
+    report += kCrLf;
+    report += QStringLiteral("These parameters were set to new default values in the ") + kCrLf;
+    report += QStringLiteral("Workspace because prior values are now out of range.") + kCrLf;
+    report += kCrLf;
+    report += QStringLiteral("Move Workspace to Sensor to bring sensor up to date.") + kCrLf;
+    report += kCrLf;
+    report += QString(43, QLatin1Char(' ')) + Module1::PadRight(QStringLiteral("Old Value"), 15) +
+              Module1::PadRight(QStringLiteral("New Value"), 15) + QStringLiteral("Range") + kCrLf;
+
+    QString lastLocation;
+    bool corrected = false;
+    for (const short n : workspace.CompareParrameterCollection) {
+        if (n == kDescription || n == kModel)
+            continue;
+        const double minimum = limits.MinValue(n);
+        const double maximum = limits.MaxValue(n);
+        const double value = workspace.Parameter(n);
+        if (!(value < minimum || value > maximum))
+            continue;
+        const double def = limits.DefValue(n);
+
+        auto valueText = [&](double v) {
+            if (workspace.ParameterType(n) == QLatin1String("0")) {
+                // A value no list can hold reads as the accessor's "no such option" text.
+                const double index = Numbers::roundHalfEven(v);
+                return workspace.ParameterListText(
+                    n, (index >= -32768 && index <= 32767) ? short(index) : short(-1));
+            }
+            return Numbers::shortestText(v);
+        };
+        const QString minText = valueText(minimum);
+        const QString maxText = valueText(maximum);
+        const QString oldText = valueText(value);
+        // A default the field cannot hold leaves the value as it was; the report says so.
+        const ParameterStatus status = workspace.Parameter(n, def);
+        const QString newText = status == ParameterStatus::Ok
+                                    ? valueText(def)
+                                    : QStringLiteral("not set: ") + ParameterStatusText(status);
+        corrected = true;
+
+        const QString location = workspace.ParameterLocation(n);
+        if (location != lastLocation) {
+            report += location + kCrLf;
+            lastLocation = location;
+        }
+        report += QStringLiteral("   ") + Module1::PadRight(workspace.ParameterDescription(n), 40) +
+                  Module1::PadRight(oldText, 15) + Module1::PadRight(newText, 15) + minText +
+                  QStringLiteral("-") + maxText + kCrLf;
+    }
+    if (corrected)
+        Module1::ShowBigWarning(BoxWarning, QStringLiteral("Sensor Data"), report);
+}
+
+} // namespace modValidate

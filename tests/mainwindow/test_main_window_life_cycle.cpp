@@ -1,0 +1,318 @@
+// The main window's life cycle: layout, Load, the first activation, keys, help-tip images,
+// Exit, and a close that waits for a command reading from the sensor.
+#include "SimulatedSensor.h"
+#include "mainwindow/frmMainNew.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+#include "platform/Wait.h"
+#include "platform/WindowRegistry.h"
+#include "sensor/clsParameterDB.h"
+#include "sensor/clsSensor.h"
+#include "startup/core/CommandScope.h"
+#include "startup/core/GlobalObjects.h"
+#include "startup/core/clsTollvaneINI.h"
+#include "startup/core/modPublicClasses.h"
+#include "support/TestFolders.h"
+#include "transport/clsModbus.h"
+#include "transport/clsTimeouts.h"
+#include "ui/ImageControl.h"
+#include "ui/MaskedEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override { MessageService::setResponder(&boxes); }
+    void TearDown() override {
+        closeWindow();
+        if (modPublicClasses::PublicClassesExist())
+            modPublicClasses::DestroyPublicClasses();
+        frmMainNew::SetDpiSource(nullptr);
+        MessageService::setResponder(nullptr);
+        gCommandLine.clear();
+    }
+
+    // Closes the window as the close box does; the run has ended afterwards.
+    void closeWindow() {
+        if (form && form->IsLoaded() && !form->IsUnloaded())
+            form->close();
+        EXPECT_TRUE(!form || form->IsUnloaded());
+        delete form.data(); // what the message loop would do once back at its top level
+    }
+
+    // Stores preferences in the file the window will load.
+    void storePreferences(const std::function<void(clsTollvaneINI&)>& change) {
+        clsTollvaneINI p;
+        ASSERT_TRUE(p.Load());
+        change(p);
+        ASSERT_TRUE(p.Save());
+    }
+
+    void load(const QString& commandLine = QString()) {
+        gCommandLine = commandLine;
+        form = new frmMainNew;
+        gMainForm = form;
+        form->Form_Load();
+    }
+
+    // Shows the window and waits until its activation has been handled.
+    void showAndActivate() {
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        // The handler is posted; a marker posted after it runs once it has.
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            form, [&] { ran = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(Wait::until([&] { return ran; }, 2000));
+    }
+
+    ScopedTestFolders folders;
+    MessageService::RecordingResponder boxes;
+    QPointer<frmMainNew> form;
+};
+
+QRect twips(int left, int top, int width, int height) {
+    auto px = [](int t) { return int(std::nearbyint(t / 15.0)); };
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+} // namespace
+
+TEST_F(MainWindow, FixedSizeAndDesignPlaces) {
+    load();
+    EXPECT_EQ(form->objectName(), "frmMainNew");
+    EXPECT_EQ(form->clientArea->size(), QSize(953, 597)); // 14295 x 8955 twips
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    const struct {
+        const char* name;
+        QRect place;
+    } places[] = {
+        {"shpWorkspace", twips(50, 900, 14220, 8020)},
+        {"shpFilespace", twips(120, 960, 14220, 8025)},
+        {"imgFileNotEqual", twips(1560, 240, 300, 270)},
+        {"imgFileEqual", twips(1560, 300, 300, 135)},
+        {"imgSensorNotEqual", twips(2520, 240, 300, 270)},
+        {"imgSensorEqual", twips(2520, 300, 300, 135)},
+        {"SftMaskDescription", twips(4440, 1110, 4695, 285)},
+        {"lblDescription", twips(4440, 1080, 4695, 255)},
+        {"lblNoCommunications", twips(3480, 1440, 5655, 255)},
+        {"fraPolling", twips(12360, 1080, 1770, 1305)},
+        {"numPollPeriod", twips(240, 240, 855, 495)},
+        {"lblLOS", twips(1200, 480, 345, 255)},
+        {"chkDoPolling", twips(130, 840, 1335, 375)},
+        {"numBodyTemp", twips(11760, 5040, 2295, 285)},
+        // Load puts the help-tip images 140 twips from the lower right corner.
+        {"imgEnableTTT", twips(14295 - 480 - 140, 8955 - 480 - 140, 480, 480)},
+        {"imgDisableTTT", twips(14295 - 480 - 140, 8955 - 480 - 140, 480, 480)},
+    };
+    for (const auto& p : places) {
+        auto* w = form->findChild<QWidget*>(QString::fromLatin1(p.name));
+        ASSERT_TRUE(w) << p.name;
+        EXPECT_EQ(w->geometry(), p.place) << p.name;
+    }
+    EXPECT_EQ(form->findChild<QWidget*>("hdrDescription")->pos(),
+              twips(3480, 1080, 0, 0).topLeft());
+}
+
+TEST_F(MainWindow, LoadTakesThePreferencesIntoTheRun) {
+    const QString kept = folders.root() + "/my logs";
+    ASSERT_TRUE(QDir().mkpath(kept));
+    storePreferences([&](clsTollvaneINI& p) {
+        p.StrParameter(Pref::PathsConfigFolder, "/no/such/folder");
+        p.StrParameter(Pref::PathsLogFolder, kept);
+        p.StrParameter(Pref::PathsUpdateFolder, "");
+        p.IntParameter(Pref::SensorSensorModel, 3);
+        p.DoubParameter(Pref::SensorPollPeriod, 0.25);
+        p.BoolParameter(Pref::MainScreenDoPolling, false);
+        p.LongParameter(Pref::SystemHeaderBackground, 0x123456);
+        p.BoolParameter(Pref::CommunicationsUseIP, true);
+    });
+    load();
+    EXPECT_TRUE(boxes.requests.empty());
+    const clsTollvaneINI& p = *gPreferences;
+    // Folders that do not exist are replaced by the program's own; an existing one is kept.
+    EXPECT_EQ(p.StrParameter(Pref::PathsConfigFolder),
+              folders.documents() + "/Dravo/Configurations");
+    EXPECT_EQ(p.StrParameter(Pref::PathsLogFolder), kept);
+    EXPECT_EQ(p.StrParameter(Pref::PathsUpdateFolder), Paths::updatesFolder());
+
+    EXPECT_EQ(form->baseCaption, QString("Brennomat (%1.%2.%3)")
+                                     .arg(BRENNOMAT_VERSION_MAJOR)
+                                     .arg(BRENNOMAT_VERSION_MINOR)
+                                     .arg(BRENNOMAT_VERSION_PATCH));
+    EXPECT_EQ(form->updatePeriod, 25);
+    EXPECT_EQ(gFormBackColor, 0x123456);
+    EXPECT_EQ(gModelNames.size(), 25);
+    EXPECT_EQ(gTimeouts->GeneralTimeout(), 5000); // TCP/IP from the preferences
+    EXPECT_EQ(form->numPollPeriod->Text(), "0.25");
+    EXPECT_FALSE(form->chkDoPolling->isChecked());
+
+    // The Workspace holds the defaults of the last connected model.
+    EXPECT_EQ(gWorkspaceSetup->Parameter(99), 3);
+    for (short n : {31, 32, 45, 16})
+        EXPECT_DOUBLE_EQ(gWorkspaceSetup->Parameter(n), gParameterDB->DefValue(n)) << n;
+}
+
+TEST_F(MainWindow, UnknownStoredModelStartsTheWorkspaceWithTheFirstModel) {
+    storePreferences([](clsTollvaneINI& p) { p.IntParameter(Pref::SensorSensorModel, 40); });
+    load();
+    EXPECT_TRUE(boxes.requests.empty());
+    EXPECT_EQ(gWorkspaceSetup->Parameter(99), 0);
+    EXPECT_DOUBLE_EQ(gWorkspaceSetup->Parameter(32), gParameterDB->DefValue(32));
+}
+
+TEST_F(MainWindow, DpiWarningOnlyAtTheFirstActivation) {
+    const struct {
+        QPointF dpi;
+        bool warned;
+    } cases[] = {{{96, 96}, false}, {{120, 120}, true}, {{96, 120}, true}, {{144, 96}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi.x());
+        boxes.clear();
+        frmMainNew::SetDpiSource([&](const QWidget*) { return c.dpi; });
+        load();
+        showAndActivate();
+        ASSERT_EQ(boxes.requests.size(), c.warned ? 1u : 0u);
+        if (c.warned) {
+            const auto& box = boxes.requests[0];
+            EXPECT_EQ(box.kind, MessageService::BoxKind::Plain);
+            EXPECT_EQ(box.icon, MessageService::PlainIcon::Critical);
+            EXPECT_EQ(box.caption, "Warning");
+            EXPECT_EQ(box.text,
+                      "The System DPI settings (Display Scaling) have been set to a non-standard "
+                      "value.\r\n\r\nBrennomat expects 96 DPI (Scaling 100%), some text and "
+                      "graphics will not be scaled correctly at other DPI settings.");
+        }
+        // Activated again (after the box, or another window): no second box.
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(form, &activate);
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            form, [&] { ran = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(Wait::until([&] { return ran; }, 2000));
+        form->Form_Activate();
+        EXPECT_EQ(boxes.requests.size(), c.warned ? 1u : 0u);
+        closeWindow();
+    }
+}
+
+TEST_F(MainWindow, AutoRequestIsTakenOnceByTheFirstActivation) {
+    load("AUTO COM5,1,4");
+    EXPECT_EQ(gAutoConnectMode, "COM");
+    EXPECT_EQ(gAutoNetAddress, "5");
+    EXPECT_EQ(gAutoComPort, "1");
+    EXPECT_EQ(gAutoBaudrate, "4");
+    EXPECT_TRUE(gPreferences->Dirty());
+    showAndActivate();
+    EXPECT_EQ(gAutoConnectMode, "");
+}
+
+TEST_F(MainWindow, ShiftAltBAsksForARegisterListFile) {
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        bool binFile;
+    } cases[] = {
+        {Qt::ShiftModifier | Qt::AltModifier, Qt::Key_B, true},
+        {Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier, Qt::Key_B, false},
+        {Qt::AltModifier, Qt::Key_B, false},
+        {Qt::ShiftModifier | Qt::AltModifier, Qt::Key_C, false},
+    };
+    load();
+    showAndActivate();
+    for (const auto& c : cases) {
+        form->binFileMode = false;
+        // Seen by the window even while a control has the focus.
+        QTest::keyClick(form->SftMaskDescription->edit(), c.key, c.modifiers);
+        EXPECT_EQ(form->binFileMode, c.binFile) << int(c.modifiers) << " " << c.key;
+    }
+}
+
+TEST_F(MainWindow, HelpTipImagesSwitchThePreference) {
+    for (bool tips : {true, false}) {
+        storePreferences([&](clsTollvaneINI& p) { p.BoolParameter(Pref::SystemShowTTT, tips); });
+        load();
+        form->show();
+        EXPECT_EQ(form->imgDisableTTT->isVisible(), tips);
+        EXPECT_EQ(form->imgEnableTTT->isVisible(), !tips);
+        QTest::mouseClick(tips ? form->imgDisableTTT : form->imgEnableTTT, Qt::LeftButton);
+        EXPECT_EQ(gPreferences->BoolParameter(Pref::SystemShowTTT), !tips);
+        EXPECT_EQ(form->imgDisableTTT->isVisible(), !tips);
+        EXPECT_EQ(form->imgEnableTTT->isVisible(), tips);
+        closeWindow();
+        clsTollvaneINI saved;
+        ASSERT_TRUE(saved.Load());
+        EXPECT_EQ(saved.BoolParameter(Pref::SystemShowTTT), !tips);
+    }
+}
+
+TEST_F(MainWindow, ExitUnloadsEverything) {
+    load();
+    form->show();
+    QPointer<QWidget> other = new QWidget;
+    other->setObjectName("frmStatistics");
+    WindowRegistry::add(other);
+    other->show();
+    form->mnuExit->trigger();
+    EXPECT_TRUE(form->IsUnloaded());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(modPublicClasses::PublicClassesExist());
+    EXPECT_EQ(gPreferences, nullptr);
+    // Every other window is unloaded with it.
+    EXPECT_FALSE(other->isVisible());
+    EXPECT_FALSE(WindowRegistry::isLoaded("frmStatistics"));
+    delete other.data();
+}
+
+TEST_F(MainWindow, CloseDuringASlowSensorReadWaitsForTheRead) {
+    sim::SimulatedSensor sensor([] {
+        sim::SimOptions o;
+        o.tcp = true;
+        return o;
+    }());
+    QString error;
+    ASSERT_TRUE(sensor.start(&error)) << error.toStdString();
+    load();
+    form->show();
+    gModbus->PortType(2);
+    gModbus->ipAddress("127.0.0.1");
+    gModbus->IPPort(short(sensor.tcpPort()));
+    ASSERT_TRUE(gModbus->OpenBus(1, 3000));
+
+    sensor.faultNext(sim::Fault::delay(400));
+    std::vector<int16_t> image(clsSensor::RegisterCount);
+    bool closeAsked = false;
+    {
+        // A command reading from the sensor; the user closes the window during the read.
+        CommandScope command;
+        QTimer::singleShot(50, form, [&] {
+            closeAsked = true;
+            form->close();
+        });
+        EXPECT_TRUE(gModbus->ReadRegisters(800, 4, image));
+        ASSERT_TRUE(closeAsked);
+        // The objects the command works on are all still there.
+        EXPECT_TRUE(form && !form->IsUnloaded());
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_NE(gModbus, nullptr);
+        EXPECT_EQ(image[800], 1000);
+        EXPECT_TRUE(gModbus->ReadRegisters(800, 1, image)); // the command goes on
+    }
+    // Once it has returned, the window closes and the run ends.
+    ASSERT_TRUE(Wait::until([&] { return form.isNull() || form->IsUnloaded(); }, 2000));
+    EXPECT_FALSE(modPublicClasses::PublicClassesExist());
+}

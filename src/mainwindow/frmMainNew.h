@@ -54,6 +54,9 @@ public:
     void imgEnableTTT_Click();
     void mnuExit_Click();
     void mnuAbout_Click();
+    // Connect and Disconnect (frmMainNewConnect.cpp).
+    void mnuConnect_Click();
+    void mnuDisconnect_Click();
 
     // The screen's dots per inch (x, y) as the DPI warning sees them; tests put in their own.
     // nullptr restores the window's screen.
@@ -66,6 +69,7 @@ public:
     // ---- Window state shared by the groups ---------------------------------------------------
     QString baseCaption;      // "Brennomat (major.minor.revision)"
     int32_t updatePeriod = 0; // ms the watchdog allows between live readings
+    double lastGoodDistance = 0; // middle of the Sensor's range, until live data arrives
     int32_t noDataTime = 0;   // watchdog count, ms
     bool binFileMode = false; // the next "Get File from Disk..." reads a register list
 
@@ -93,6 +97,9 @@ public:
     QTimer* timSensorConnected = nullptr;
     QMenu* mnuFile = nullptr;
     QAction* mnuExit = nullptr;
+    QMenu* mnuSensor = nullptr;
+    QAction* mnuConnect = nullptr;
+    QAction* mnuDisconnect = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuAbout = nullptr;
 
@@ -119,10 +126,12 @@ private:
     void UnloadOtherWindows();     // Unload step: every other loaded window
     void WarnWhenNot96Dpi();       // first activation
     void PutOffClose();            // close again once nothing is in the way
+    void UpdateConnectMenus();     // Connect only while not connected, Disconnect only while so
 
     bool loaded_ = false;
     bool unloaded_ = false;
     bool activatedOnce_ = false;
+    bool quickConnectNext_ = false; // the next Connect arms the dialog's automatic Connect
     bool activationPosted_ = false;
     bool closePending_ = false;
     // The key press last handed to Form_KeyDown (cleared by the next key release).

@@ -119,6 +119,13 @@ void frmMainNew::BuildDesign() {
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    mnuSensor = menuBar()->addMenu(QStringLiteral("&Sensor"));
+    mnuSensor->setObjectName(QStringLiteral("mnuSensor"));
+    mnuConnect = mnuSensor->addAction(QStringLiteral("Connect..."));
+    mnuConnect->setObjectName(QStringLiteral("mnuConnect"));
+    mnuDisconnect = mnuSensor->addAction(QStringLiteral("Disconnect"));
+    mnuDisconnect->setObjectName(QStringLiteral("mnuDisconnect"));
+    mnuDisconnect->setEnabled(false);
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuAbout = mnuHelp->addAction(QStringLiteral("&About..."));

@@ -70,6 +70,8 @@ frmMainNew::frmMainNew(QWidget* parent) : QMainWindow(parent) {
 
     connect(mnuExit, &QAction::triggered, this, &frmMainNew::mnuExit_Click);
     connect(mnuAbout, &QAction::triggered, this, &frmMainNew::mnuAbout_Click);
+    connect(mnuConnect, &QAction::triggered, this, &frmMainNew::mnuConnect_Click);
+    connect(mnuDisconnect, &QAction::triggered, this, &frmMainNew::mnuDisconnect_Click);
     connect(imgDisableTTT, &ImageControl::Click, this, &frmMainNew::imgDisableTTT_Click);
     connect(imgEnableTTT, &ImageControl::Click, this, &frmMainNew::imgEnableTTT_Click);
 
@@ -246,8 +248,8 @@ void frmMainNew::Form_Activate() {
         // Cleared before connecting, so the activation after the connection dialog does not
         // connect again.
         gAutoConnectMode.clear();
-        note(QStringLiteral("connecting from the command line is not available in this build; "
-                            "the settings were stored."));
+        quickConnectNext_ = true;
+        mnuConnect_Click();
     }
 }
 

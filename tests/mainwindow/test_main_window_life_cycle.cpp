@@ -12,6 +12,7 @@
 #include "startup/core/GlobalObjects.h"
 #include "startup/core/clsTollvaneINI.h"
 #include "startup/core/modPublicClasses.h"
+#include "support/ModalDriver.h"
 #include "support/TestFolders.h"
 #include "transport/clsModbus.h"
 #include "transport/clsTimeouts.h"
@@ -217,8 +218,16 @@ TEST_F(MainWindow, AutoRequestIsTakenOnceByTheFirstActivation) {
     EXPECT_EQ(gAutoComPort, "1");
     EXPECT_EQ(gAutoBaudrate, "4");
     EXPECT_TRUE(gPreferences->Dirty());
+    // The activation opens the connection dialog; the user cancels it.
+    auto cancelled = ModalDriver::whenShown(
+        "frmConnectSensor", [](QWidget* w) { ModalDriver::click(w, "cmdCancel"); });
     showAndActivate();
+    EXPECT_TRUE(cancelled->ran);
     EXPECT_EQ(gAutoConnectMode, "");
+    EXPECT_FALSE(gSensorSetup->SensorConnected());
+    // A later activation does not connect again.
+    form->Form_Activate();
+    EXPECT_FALSE(ModalDriver::findModal("frmConnectSensor"));
 }
 
 TEST_F(MainWindow, ShiftAltBAsksForARegisterListFile) {
@@ -316,4 +325,42 @@ TEST_F(MainWindow, CloseDuringASlowSensorReadWaitsForTheRead) {
     // Once it has returned, the window closes and the run ends.
     ASSERT_TRUE(Wait::until([&] { return form.isNull() || form->IsUnloaded(); }, 2000));
     EXPECT_FALSE(modPublicClasses::PublicClassesExist());
+}
+
+TEST_F(MainWindow, AutoCommandLineConnectsAndDisconnectDropsTheSensor) {
+    // The connection dialog's port entry takes four digits: a port of our own below 10000.
+    const int port = 5000 + int(QCoreApplication::applicationPid() % 4000);
+    sim::SimulatedSensor sensor([&] {
+        sim::SimOptions o;
+        o.tcp = true;
+        o.tcpPort = port;
+        o.modelId = 3000;
+        return o;
+    }());
+    QString error;
+    ASSERT_TRUE(sensor.start(&error)) << error.toStdString();
+    storePreferences(
+        [](clsTollvaneINI& p) { p.BoolParameter(Pref::CommunicationsCopyWorkspace, true); });
+    load(QStringLiteral("AUTO IP1,127.0.0.1,%1").arg(port));
+    ASSERT_EQ(gAutoConnectMode, "IP");
+    EXPECT_NE(gWorkspaceSetup->Fields().ModelID, 3000);
+
+    // The first activation opens the connection dialog, which connects by itself and closes.
+    showAndActivate();
+    ASSERT_TRUE(Wait::until([] { return gSensorSetup && gSensorSetup->SensorConnected(); }, 15000))
+        << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(gAutoConnectMode, "");
+    EXPECT_FALSE(form->mnuConnect->isEnabled());
+    EXPECT_TRUE(form->mnuDisconnect->isEnabled());
+    // The Workspace takes the sensor's set-up when the preference asks for it.
+    EXPECT_EQ(gWorkspaceSetup->Fields().ModelID, 3000);
+    EXPECT_EQ(gWorkspaceSetup->Parameter(31), gSensorSetup->Parameter(31));
+    EXPECT_EQ(form->updatePeriod, gTimeouts->UpdateRateTimeout());
+
+    form->mnuDisconnect->trigger();
+    EXPECT_FALSE(gSensorSetup->SensorConnected());
+    EXPECT_TRUE(form->mnuConnect->isEnabled());
+    EXPECT_FALSE(form->mnuDisconnect->isEnabled());
+    std::vector<int16_t> word(1);
+    EXPECT_FALSE(gModbus->ReadRegisters(800, 1, word)); // the bus is closed
 }

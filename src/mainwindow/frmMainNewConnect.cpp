@@ -1,0 +1,65 @@
+// The main window's Connect and Disconnect commands. The views, toolbar and compare icons that
+// follow a connection belong to their own groups; these commands do the connection's own steps.
+#include "connection/frmConnectSensor.h"
+#include "mainwindow/frmMainNew.h"
+#include "platform/Numbers.h"
+#include "sensor/clsSensor.h"
+#include "sensor/modValidate.h"
+#include "startup/core/CommandScope.h"
+#include "startup/core/GlobalObjects.h"
+#include "startup/core/clsTollvaneINI.h"
+#include "transport/clsModbus.h"
+#include "transport/clsTimeouts.h"
+
+#include <QAction>
+#include <QPointer>
+
+void frmMainNew::mnuConnect_Click() {
+    if (CommandScope::active() || !gSensorSetup || !gWorkspaceSetup)
+        return;
+    CommandScope scope; // a close asked for meanwhile runs after the command
+    const bool quick = quickConnectNext_;
+    quickConnectNext_ = false;
+    {
+        QPointer<frmConnectSensor> dialog = new frmConnectSensor(this);
+        if (quick)
+            dialog->SetQuickConnect();
+        dialog->exec();
+        delete dialog.data();
+    }
+    activateWindow();
+    UpdateConnectMenus();
+    if (!gSensorSetup->SensorConnected())
+        return;
+
+    if (gPreferences && gPreferences->BoolParameter(Pref::CommunicationsCopyWorkspace)) {
+        clsSensor::Copy(*gSensorSetup, *gWorkspaceSetup);
+        modValidate::CorrectOutOfRangeParameters();
+    }
+    const double p31 = gSensorSetup->Parameter(31);
+    const double p32 = gSensorSetup->Parameter(32);
+    lastGoodDistance = p31 + (p32 - p31) / 2;
+    if (gSensorSetup->Parameter(16) == 3 && gPreferences) {
+        const auto ms =
+            Numbers::toInt32(gPreferences->DoubParameter(Pref::SensorPollPeriod) * 1000);
+        updatePeriod = ms ? *ms : 0;
+    } else if (gTimeouts) {
+        updatePeriod = gTimeouts->UpdateRateTimeout();
+    }
+}
+
+void frmMainNew::mnuDisconnect_Click() {
+    if (CommandScope::active())
+        return;
+    if (gModbus)
+        gModbus->CloseBus();
+    if (gSensorSetup)
+        gSensorSetup->SensorConnected(false);
+    UpdateConnectMenus();
+}
+
+void frmMainNew::UpdateConnectMenus() {
+    const bool connected = gSensorSetup && gSensorSetup->SensorConnected();
+    mnuConnect->setEnabled(!connected);
+    mnuDisconnect->setEnabled(connected);
+}

@@ -124,8 +124,9 @@ TEST_P(LiveData, RoutingFollowsTheShownWindows) {
         }
         EXPECT_EQ(test->newData + test->errors, 0);
         EXPECT_EQ(test->distances, c.test ? 1 : 0);
-        if (c.test)
+        if (c.test) {
             EXPECT_TRUE(test->distanceBeforeNewData);
+        }
     }
 }
 

@@ -202,8 +202,9 @@ TEST_F(RtuSim, TimedCharactersAtTheSensorSpeed) {
     EXPECT_GE(first + spread, (8 + 3.5 + 7) * character * 0.95);
     // The reply's bytes come one character apart, not all at once; seen only when this thread
     // read the first byte in time (a late reader finds them all waiting).
-    if (first < (8 + 3.5 + 1) * character + 2000)
+    if (first < (8 + 3.5 + 1) * character + 2000) {
         EXPECT_GE(spread, 6 * character * 0.9);
+    }
 }
 
 } // namespace

@@ -92,10 +92,12 @@ TEST_F(PreferencesDialog, OkChecksTheNumberBoxes) {
             ASSERT_EQ(boxes.requests.size(), 1u);
             EXPECT_EQ(boxes.requests[0].boxType, BoxWarning);
             EXPECT_EQ(boxes.requests[0].caption, "User Preferences");
-            if (c.refusedBox == 1)
+            if (c.refusedBox == 1) {
                 EXPECT_EQ(boxes.requests[0].text, delayMessage);
-            if (c.refusedBox == 2)
+            }
+            if (c.refusedBox == 2) {
                 EXPECT_EQ(boxes.requests[0].text, displayMessage);
+            }
             EXPECT_TRUE(stillOpen());
             EXPECT_TRUE(boxes4[c.refusedBox - 1]->edit()->hasFocus());
             // Nothing stored, the group-control reset included; Cancel then leaves it so.

@@ -468,8 +468,9 @@ TEST_P(ModbusBus, BrokenRepliesFailWithinTheTimeout) {
         EXPECT_LT(t.elapsed(), kTimeoutMs + 300);
         EXPECT_EQ(modbus->ErrorString(), text);
         EXPECT_EQ(regs, before);
-        if (!modbus->MB()->isOpen())
+        if (!modbus->MB()->isOpen()) {
             ASSERT_TRUE(open());
+        }
         EXPECT_TRUE(modbus->ReadRegisters(0, 4, regs)) << modbus->ErrorString().toStdString();
     }
 }

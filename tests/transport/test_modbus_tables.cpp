@@ -140,8 +140,9 @@ TEST(Wdcalc, WordToUnsignedTable) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(wdcalc::WordToUnsigned(c.word), c.value) << c.word;
-        if (c.value <= 65535)
+        if (c.value <= 65535) {
             EXPECT_EQ(wdcalc::DoubleToWord(c.value), c.word) << "round trip " << c.word;
+        }
     }
 }
 

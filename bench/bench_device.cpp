@@ -3,6 +3,7 @@
 // real character timing. The serial results carry the wire-time floor (every byte of every
 // request and reply at 11 bits, plus the frame gap after each frame) and the ratio of the
 // measured time to it; the TCP results the time per request.
+#include "SimBench.h"
 #include "SimulatedSensor.h"
 #include "platform/ComPortMap.h"
 #include "sensor/clsSensor.h"
@@ -20,83 +21,32 @@
 
 namespace {
 
-constexpr int kBaud = 115200;
+using namespace SimBench;
+
 constexpr short kComPort = 202;
 
 // Register counts of the blocks each operation moves.
 const std::vector<int> kReadSensorBlocks = {32, 32, 32, 32, 8, 1, 1, 1, 32, 32, 32, 32};
 const std::vector<int> kFlashBlocks = {32, 32};
 
-void ensureApplication() {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "brennomat_bench";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
-}
-
-// Seconds one frame of `bytes` occupies the line, the gap after it included.
-double frameSeconds(int bytes) {
-    const double character = 11.0 / kBaud;
-    return bytes * character + std::max(3.5 * character, 0.00175);
-}
-
-// A read of n registers: request 8 bytes, reply 5 + 2n. A write: request 9 + 2n, reply 8.
+// The floor of a whole operation: the sum of its blocks' floors.
 double readsFloorSeconds(const std::vector<int>& blocks) {
     double s = 0;
     for (int n : blocks)
-        s += frameSeconds(8) + frameSeconds(5 + 2 * n);
+        s += readFloorSeconds(n);
     return s;
 }
 double writesFloorSeconds(const std::vector<int>& blocks) {
     double s = 0;
     for (int n : blocks)
-        s += frameSeconds(9 + 2 * n) + frameSeconds(8);
+        s += writeFloorSeconds(n);
     return s;
 }
 
-struct Bench {
-    std::unique_ptr<sim::SimulatedSensor> sensor;
-    std::unique_ptr<clsModbus> modbus;
-    bool serial = false;
-
-    explicit Bench(bool overPty) : serial(overPty) {
-        ensureApplication();
-        sim::SimOptions options;
-        options.tcp = !overPty;
-        options.pty = overPty;
-        options.baudRate = kBaud;
-        options.characterTiming = overPty;
-        sensor = std::make_unique<sim::SimulatedSensor>(options);
-        modbus = std::make_unique<clsModbus>();
-        if (!sensor->start())
-            return;
-        if (overPty) {
-            ComPortMap::instance().addEntry(kComPort, sensor->ptyPath());
-            modbus->PortType(1);
-            modbus->ComPort(kComPort);
-            modbus->BaudRate(kBaud);
-        } else {
-            modbus->PortType(2);
-            modbus->ipAddress("127.0.0.1");
-            modbus->IPPort(short(sensor->tcpPort()));
-        }
-        // The program's time-outs: without preferences, those of a serial line.
-        clsTimeouts timeouts;
-        timeouts.SetTimeouts();
-        modbus->OpenBus(1, overPty ? timeouts.GeneralTimeout() : 5000);
-        gModbus = modbus.get();
-    }
-    ~Bench() {
-        gModbus = nullptr;
-        modbus->CloseBus();
-        modbus.reset();
-        sensor.reset();
-        if (serial)
-            ComPortMap::instance().removeEntry(kComPort);
-    }
-    bool ok() const { return modbus->MB()->isOpen(); }
+// The device benchmarks' bench: its own COM number, installed as the program's gModbus.
+struct Bench : SimBench::Bench {
+    explicit Bench(bool overPty) : SimBench::Bench(overPty, kComPort) { gModbus = modbus.get(); }
+    ~Bench() { gModbus = nullptr; }
 };
 
 // Runs `op` on a set-up read from the sensor; reports against the floor of `blocks`.

@@ -2,6 +2,7 @@
 // over TCP loopback and over a pty at 115200 bit/s with real character timing. The serial
 // results carry the wire-time floor (every byte of request and reply at 11 bits, plus the
 // frame gap after each frame) and the ratio of the measured time to it.
+#include "SimBench.h"
 #include "SimulatedSensor.h"
 #include "platform/ComPortMap.h"
 #include "platform/Wait.h"
@@ -19,31 +20,9 @@
 
 namespace {
 
-constexpr int kBaud = 115200;
+using namespace SimBench;
+
 constexpr short kComPort = 201;
-
-void ensureApplication() {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "brennomat_bench";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
-}
-
-// Seconds one frame of `bytes` occupies the line, the gap after it included.
-double frameSeconds(int bytes) {
-    const double character = 11.0 / kBaud;
-    return bytes * character + std::max(3.5 * character, 0.00175);
-}
-
-// A read of n registers: request 8 bytes, reply 5 + 2n. A write: request 9 + 2n, reply 8.
-double readFloorSeconds(int n) {
-    return frameSeconds(8) + frameSeconds(5 + 2 * n);
-}
-double writeFloorSeconds(int n) {
-    return frameSeconds(9 + 2 * n) + frameSeconds(8);
-}
 
 // Mean time from a request's arrival at the simulated sensor to its reply having left it.
 double meanSensorMicros(const sim::SimulatedSensor& sensor) {
@@ -59,45 +38,9 @@ double meanSensorMicros(const sim::SimulatedSensor& sensor) {
     return n ? sum / n : 0;
 }
 
-struct Bench {
-    std::unique_ptr<sim::SimulatedSensor> sensor;
-    std::unique_ptr<clsModbus> modbus;
-    bool serial = false;
-    clsTimeouts timeouts;
-
-    explicit Bench(bool overPty) : serial(overPty) {
-        ensureApplication();
-        sim::SimOptions options;
-        options.tcp = !overPty;
-        options.pty = overPty;
-        options.baudRate = kBaud;
-        options.characterTiming = overPty;
-        sensor = std::make_unique<sim::SimulatedSensor>(options);
-        modbus = std::make_unique<clsModbus>();
-        if (!sensor->start())
-            return;
-        if (overPty) {
-            ComPortMap::instance().addEntry(kComPort, sensor->ptyPath());
-            modbus->PortType(1);
-            modbus->ComPort(kComPort);
-            modbus->BaudRate(kBaud);
-        } else {
-            modbus->PortType(2);
-            modbus->ipAddress("127.0.0.1");
-            modbus->IPPort(short(sensor->tcpPort()));
-        }
-        // The program's time-outs: without preferences, those of a serial line.
-        timeouts.SetTimeouts();
-        modbus->OpenBus(1, overPty ? timeouts.GeneralTimeout() : 5000);
-    }
-    ~Bench() {
-        modbus->CloseBus();
-        modbus.reset();
-        sensor.reset();
-        if (serial)
-            ComPortMap::instance().removeEntry(kComPort);
-    }
-    bool ok() const { return modbus->MB()->isOpen(); }
+// The transport benchmarks' bench: its own COM number.
+struct Bench : SimBench::Bench {
+    explicit Bench(bool overPty) : SimBench::Bench(overPty, kComPort) {}
 };
 
 // Reads the active set-up block (64 registers) again and again.

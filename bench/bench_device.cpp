@@ -7,7 +7,7 @@
 #include "SimulatedSensor.h"
 #include "platform/ComPortMap.h"
 #include "sensor/clsSensor.h"
-#include "startup/core/GlobalObjects.h"
+#include "services/GlobalObjects.h"
 #include "transport/ModbusMaster.h"
 #include "transport/clsModbus.h"
 #include "transport/clsTimeouts.h"

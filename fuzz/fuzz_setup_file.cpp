@@ -3,7 +3,7 @@
 
 #include "sensor/clsParameterDB.h"
 #include "sensor/clsSensor.h"
-#include "startup/core/GlobalObjects.h"
+#include "services/GlobalObjects.h"
 
 #include <QFile>
 

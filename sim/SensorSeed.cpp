@@ -5,7 +5,7 @@
 #include "sensor/clsParameterDB.h"
 #include "sensor/clsSensor.h"
 #include "sensor/modModelModule.h"
-#include "startup/core/GlobalObjects.h"
+#include "services/GlobalObjects.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "startup/MessageBoxResponder.h"
+#include "ui/MessageBoxResponder.h"
 #include "startup/modStartup.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "platform/MessageService.h"
 #include "platform/Wait.h"
 #include "sensor/clsSensor.h"
-#include "startup/core/GlobalObjects.h"
+#include "services/GlobalObjects.h"
 #include "transport/clsComPort.h"
 #include "transport/clsModbus.h"
 #include "transport/clsTimeouts.h"

@@ -5,9 +5,9 @@
 #include "platform/Numbers.h"
 #include "sensor/clsSensor.h"
 #include "sensor/modValidate.h"
-#include "startup/core/CommandScope.h"
-#include "startup/core/GlobalObjects.h"
-#include "startup/core/clsTollvaneINI.h"
+#include "services/CommandScope.h"
+#include "services/GlobalObjects.h"
+#include "services/clsTollvaneINI.h"
 #include "transport/clsModbus.h"
 #include "transport/clsTimeouts.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/WindowRegistry.h"
-#include "startup/MyLabel.h"
+#include "ui/MyLabel.h"
 #include "transport/ModbusMaster.h"
 #include "ui/Fonts.h"
 #include "ui/ImageControl.h"

@@ -1,7 +1,7 @@
 // The model defaults of a set-up, from the limits database.
 #include "sensor/clsParameterDB.h"
 #include "sensor/clsSensor.h"
-#include "startup/core/GlobalObjects.h"
+#include "services/GlobalObjects.h"
 
 bool clsSensor::DefaultData() {
     if (!gParameterDB)

@@ -6,8 +6,8 @@
 #include "sensor/UnlockWord.h"
 #include "sensor/clsUnits.h"
 #include "sensor/modModelModule.h"
-#include "startup/core/GlobalObjects.h"
-#include "startup/core/clsTollvaneINI.h"
+#include "services/GlobalObjects.h"
+#include "services/clsTollvaneINI.h"
 #include "transport/ModbusMaster.h"
 #include "transport/clsModbus.h"
 

@@ -8,7 +8,7 @@
 #include "platform/Numbers.h"
 #include "sensor/clsParameterDB.h"
 #include "sensor/modModelModule.h"
-#include "startup/core/GlobalObjects.h"
+#include "services/GlobalObjects.h"
 
 #include <algorithm>
 #include <cmath>

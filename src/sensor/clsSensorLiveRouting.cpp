@@ -4,7 +4,7 @@
 #include "sensor/clsSensor.h"
 
 #include "platform/WindowRegistry.h"
-#include "startup/core/GlobalObjects.h"
+#include "services/GlobalObjects.h"
 #include "transport/clsModbus.h"
 
 #include <QMetaObject>

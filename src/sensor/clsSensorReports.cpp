@@ -3,7 +3,7 @@
 
 #include "platform/Numbers.h"
 #include "sensor/modComboOption.h"
-#include "startup/core/Module1.h"
+#include "services/Module1.h"
 
 #include <cmath>
 

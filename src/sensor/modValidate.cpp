@@ -4,8 +4,8 @@
 #include "platform/Numbers.h"
 #include "sensor/clsParameterDB.h"
 #include "sensor/clsSensor.h"
-#include "startup/core/GlobalObjects.h"
-#include "startup/core/Module1.h"
+#include "services/GlobalObjects.h"
+#include "services/Module1.h"
 
 namespace modValidate {
 

@@ -1,7 +1,7 @@
-#include "startup/core/AutoCommandLine.h"
+#include "services/AutoCommandLine.h"
 
 #include "platform/Numbers.h"
-#include "startup/core/clsTollvaneINI.h"
+#include "services/clsTollvaneINI.h"
 
 #include <QStringList>
 

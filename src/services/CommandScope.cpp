@@ -1,4 +1,4 @@
-#include "startup/core/CommandScope.h"
+#include "services/CommandScope.h"
 
 #include <QCoreApplication>
 #include <QTimer>

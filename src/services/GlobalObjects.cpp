@@ -1,4 +1,4 @@
-#include "startup/core/GlobalObjects.h"
+#include "services/GlobalObjects.h"
 
 clsSensor* gSensorSetup = nullptr;
 clsSensor* gWorkspaceSetup = nullptr;

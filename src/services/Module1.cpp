@@ -1,4 +1,4 @@
-#include "startup/core/Module1.h"
+#include "services/Module1.h"
 
 #include "platform/Paths.h"
 

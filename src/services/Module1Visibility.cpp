@@ -1,4 +1,4 @@
-#include "startup/core/Module1Visibility.h"
+#include "services/Module1Visibility.h"
 
 #include "platform/WindowRegistry.h"
 

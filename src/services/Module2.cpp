@@ -1,4 +1,4 @@
-#include "startup/core/Module2.h"
+#include "services/Module2.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "startup/core/clsEnvironmentVariables.h"
+#include "services/clsEnvironmentVariables.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "startup/core/clsRegSettings.h"
+#include "services/clsRegSettings.h"
 
 #include "platform/IniFile.h"
 #include "platform/Paths.h"

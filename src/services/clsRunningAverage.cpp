@@ -1,4 +1,4 @@
-#include "startup/core/clsRunningAverage.h"
+#include "services/clsRunningAverage.h"
 
 void clsRunningAverage::ResetStats() {
     m_average = 0;

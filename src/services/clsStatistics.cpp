@@ -1,4 +1,4 @@
-#include "startup/core/clsStatistics.h"
+#include "services/clsStatistics.h"
 
 #include "platform/Numbers.h"
 

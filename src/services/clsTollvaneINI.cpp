@@ -1,9 +1,9 @@
-#include "startup/core/clsTollvaneINI.h"
+#include "services/clsTollvaneINI.h"
 
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
-#include "startup/core/Module1.h"
+#include "services/Module1.h"
 
 #include <QDir>
 #include <QFileInfo>

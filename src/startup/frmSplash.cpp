@@ -1,8 +1,8 @@
 #include "startup/frmSplash.h"
 
 #include "platform/Geometry.h"
-#include "startup/Module1Windows.h"
-#include "startup/modSetControlStyles.h"
+#include "ui/Module1Windows.h"
+#include "ui/modSetControlStyles.h"
 #include "ui/Fonts.h"
 
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "mainwindow/frmMainNew.h"
 #include "platform/Paths.h"
 #include "platform/Wait.h"
-#include "startup/core/GlobalObjects.h"
-#include "startup/core/Module1.h"
+#include "services/GlobalObjects.h"
+#include "services/Module1.h"
 #include "startup/frmSplash.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "platform/MessageService.h"
 #include "platform/Wait.h"
-#include "startup/core/GlobalObjects.h"
-#include "startup/core/clsTollvaneINI.h"
+#include "services/GlobalObjects.h"
+#include "services/clsTollvaneINI.h"
 #include "transport/ModbusMaster.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "transport/clsTimeouts.h"
 
-#include "startup/core/GlobalObjects.h"
-#include "startup/core/clsTollvaneINI.h"
+#include "services/GlobalObjects.h"
+#include "services/clsTollvaneINI.h"
 
 void clsTimeouts::SetTimeouts() {
     const clsTollvaneINI* p = gPreferences;

@@ -1,4 +1,4 @@
-#include "startup/MSendInput.h"
+#include "ui/MSendInput.h"
 
 #include "platform/Numbers.h"
 #include "ui/VirtualKeys.h"

@@ -1,7 +1,7 @@
 #include "ui/MaskedEdit.h"
 
 #include "platform/Numbers.h"
-#include "startup/MSendInput.h"
+#include "ui/MSendInput.h"
 #include "ui/Colors.h"
 #include "ui/VirtualKeys.h"
 

@@ -1,7 +1,7 @@
-#include "startup/MessageBoxResponder.h"
+#include "ui/MessageBoxResponder.h"
 
-#include "startup/frmBigWarningError.h"
-#include "startup/frmWarningError.h"
+#include "ui/frmBigWarningError.h"
+#include "ui/frmWarningError.h"
 #include "ui/ScreenPointer.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "startup/Module1Windows.h"
+#include "ui/Module1Windows.h"
 
 #include "platform/Geometry.h"
 
-#include "startup/modSetControlStyles.h"
+#include "ui/modSetControlStyles.h"
 #include "ui/Twips.h"
 
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #pragma once
 // The window-related shared routines: centring, screen coordinates in twips, file-dialog
-// filters and copying a control's place. (Visibility by name: startup/core/Module1Visibility.h.)
-#include "startup/core/Module1Visibility.h"
+// filters and copying a control's place. (Visibility by name: services/Module1Visibility.h.)
+#include "services/Module1Visibility.h"
 
 #include <QString>
 

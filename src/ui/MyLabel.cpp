@@ -1,4 +1,4 @@
-#include "startup/MyLabel.h"
+#include "ui/MyLabel.h"
 
 #include "platform/Geometry.h"
 

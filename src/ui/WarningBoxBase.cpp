@@ -1,9 +1,9 @@
-#include "startup/WarningBoxBase.h"
+#include "ui/WarningBoxBase.h"
 
 #include "platform/MessageService.h"
 #include "platform/WindowRegistry.h"
-#include "startup/Module1Windows.h"
-#include "startup/modSetControlStyles.h"
+#include "ui/Module1Windows.h"
+#include "ui/modSetControlStyles.h"
 #include "ui/PrintService.h"
 #include "ui/ScreenPointer.h"
 #include "ui/StdFont.h"

@@ -1,4 +1,4 @@
-#include "startup/frmBigWarningError.h"
+#include "ui/frmBigWarningError.h"
 
 namespace {
 const WarningBoxBase::Design kDesign{

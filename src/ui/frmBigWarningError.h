@@ -1,6 +1,6 @@
 #pragma once
 // The large message box: long reports in a fixed-pitch font. It never closes by itself.
-#include "startup/WarningBoxBase.h"
+#include "ui/WarningBoxBase.h"
 
 class frmBigWarningError : public WarningBoxBase {
     Q_OBJECT

@@ -1,8 +1,8 @@
-#include "startup/frmTeachWarning.h"
+#include "ui/frmTeachWarning.h"
 
 #include "platform/WindowRegistry.h"
-#include "startup/Module1Windows.h"
-#include "startup/modSetControlStyles.h"
+#include "ui/Module1Windows.h"
+#include "ui/modSetControlStyles.h"
 #include "ui/StdFont.h"
 #include "ui/Twips.h"
 

@@ -1,4 +1,4 @@
-#include "startup/frmWarningError.h"
+#include "ui/frmWarningError.h"
 
 #include <QTimer>
 

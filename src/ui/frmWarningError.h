@@ -1,6 +1,6 @@
 #pragma once
 // The small message box: short messages, questions and the self-closing notice (type 6).
-#include "startup/WarningBoxBase.h"
+#include "ui/WarningBoxBase.h"
 
 class frmWarningError : public WarningBoxBase {
     Q_OBJECT

@@ -5,8 +5,8 @@
 #include "sensor/clsSensor.h"
 #include "sensor/clsUnits.h"
 #include "sensor/modModelModule.h"
-#include "startup/core/GlobalObjects.h"
-#include "startup/core/clsTollvaneINI.h"
+#include "services/GlobalObjects.h"
+#include "services/clsTollvaneINI.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>

@@ -6,8 +6,8 @@
 #include "sensor/clsParameterDB.h"
 #include "sensor/clsSensor.h"
 #include "sensor/clsUnits.h"
-#include "startup/core/GlobalObjects.h"
-#include "startup/core/clsTollvaneINI.h"
+#include "services/GlobalObjects.h"
+#include "services/clsTollvaneINI.h"
 
 #include <QFile>
 #include <QTemporaryDir>

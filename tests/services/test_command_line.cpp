@@ -1,5 +1,5 @@
-#include "startup/core/AutoCommandLine.h"
-#include "startup/core/clsTollvaneINI.h"
+#include "services/AutoCommandLine.h"
+#include "services/clsTollvaneINI.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "platform/Wait.h"
-#include "startup/core/CommandScope.h"
+#include "services/CommandScope.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "platform/IniFile.h"
-#include "startup/core/clsTollvaneINI.h"
+#include "services/clsTollvaneINI.h"
 #include "support/TestFolders.h"
 #include "support/TestSupport.h"
 

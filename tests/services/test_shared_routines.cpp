@@ -1,8 +1,8 @@
 #include "platform/Paths.h"
-#include "startup/core/Module1.h"
-#include "startup/core/Module2.h"
-#include "startup/core/clsEnvironmentVariables.h"
-#include "startup/core/clsRegSettings.h"
+#include "services/Module1.h"
+#include "services/Module2.h"
+#include "services/clsEnvironmentVariables.h"
+#include "services/clsRegSettings.h"
 #include "support/TestFolders.h"
 #include "support/TestSupport.h"
 

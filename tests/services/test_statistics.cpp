@@ -1,5 +1,5 @@
-#include "startup/core/clsRunningAverage.h"
-#include "startup/core/clsStatistics.h"
+#include "services/clsRunningAverage.h"
+#include "services/clsStatistics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "SimBus.h"
 
 #include "platform/ComPortMap.h"
-#include "startup/core/GlobalObjects.h"
+#include "services/GlobalObjects.h"
 #include "transport/clsModbus.h"
 
 SimBus::SimBus(SimTransport transport, sim::SimOptions options)

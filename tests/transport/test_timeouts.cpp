@@ -1,5 +1,5 @@
-#include "startup/core/GlobalObjects.h"
-#include "startup/core/clsTollvaneINI.h"
+#include "services/GlobalObjects.h"
+#include "services/clsTollvaneINI.h"
 #include "support/TestFolders.h"
 #include "transport/clsTimeouts.h"
 

@@ -1,6 +1,6 @@
 // The key sender: the text syntax as key records, and delivery inside the program.
 #include "platform/Wait.h"
-#include "startup/MSendInput.h"
+#include "ui/MSendInput.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 
 #include "platform/MessageService.h"
 #include "platform/Wait.h"
-#include "startup/MessageBoxResponder.h"
-#include "startup/frmWarningError.h"
+#include "ui/MessageBoxResponder.h"
+#include "ui/frmWarningError.h"
 #include "ui/PrintService.h"
 #include "ui/ScreenPointer.h"
 

@@ -1,5 +1,5 @@
 // The label control.
-#include "startup/MyLabel.h"
+#include "ui/MyLabel.h"
 
 #include <QLabel>
 #include <QTest>

@@ -4,8 +4,8 @@
 #include "platform/MessageService.h"
 #include "platform/Wait.h"
 #include "sensor/clsSensor.h"
-#include "startup/core/GlobalObjects.h"
-#include "startup/frmEdit.h"
+#include "services/GlobalObjects.h"
+#include "ui/frmEdit.h"
 #include "ui/PrintService.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The window-related shared routines.
 #include "platform/WindowRegistry.h"
-#include "startup/Module1Windows.h"
-#include "startup/core/GlobalObjects.h"
+#include "ui/Module1Windows.h"
+#include "services/GlobalObjects.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>

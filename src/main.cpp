@@ -1,5 +1,5 @@
-#include "ui/MessageBoxResponder.h"
 #include "startup/modStartup.h"
+#include "ui/MessageBoxResponder.h"
 
 #include <QApplication>
 

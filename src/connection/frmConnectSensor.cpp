@@ -7,14 +7,14 @@
 #include "platform/MessageService.h"
 #include "platform/Numbers.h"
 #include "platform/WindowRegistry.h"
-#include "ui/Module1Windows.h"
 #include "services/GlobalObjects.h"
 #include "services/Module1.h"
 #include "services/clsTollvaneINI.h"
-#include "ui/modSetControlStyles.h"
 #include "transport/clsComPort.h"
 #include "transport/clsTimeouts.h"
 #include "ui/ChoiceList.h"
+#include "ui/Module1Windows.h"
+#include "ui/modSetControlStyles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

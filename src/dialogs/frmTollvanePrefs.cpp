@@ -5,18 +5,18 @@
 #include "platform/Numbers.h"
 #include "platform/WindowRegistry.h"
 #include "sensor/clsUnits.h"
-#include "ui/MSendInput.h"
-#include "ui/Module1Windows.h"
-#include "ui/MyLabel.h"
 #include "services/GlobalObjects.h"
 #include "services/clsTollvaneINI.h"
-#include "ui/modSetControlStyles.h"
 #include "transport/clsComPort.h"
 #include "transport/clsTimeouts.h"
 #include "ui/ChoiceList.h"
 #include "ui/ColorBox.h"
 #include "ui/Colors.h"
+#include "ui/MSendInput.h"
 #include "ui/MaskedEdit.h"
+#include "ui/Module1Windows.h"
+#include "ui/MyLabel.h"
+#include "ui/modSetControlStyles.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -67,11 +67,11 @@ public:
     static QString ProgramName() { return QStringLiteral("Brennomat"); }
 
     // ---- Window state shared by the groups ---------------------------------------------------
-    QString baseCaption;      // "Brennomat (major.minor.revision)"
-    int32_t updatePeriod = 0; // ms the watchdog allows between live readings
+    QString baseCaption;         // "Brennomat (major.minor.revision)"
+    int32_t updatePeriod = 0;    // ms the watchdog allows between live readings
     double lastGoodDistance = 0; // middle of the Sensor's range, until live data arrives
-    int32_t noDataTime = 0;   // watchdog count, ms
-    bool binFileMode = false; // the next "Get File from Disk..." reads a register list
+    int32_t noDataTime = 0;      // watchdog count, ms
+    bool binFileMode = false;    // the next "Get File from Disk..." reads a register list
 
     // ---- Controls (frmMainNewLayout.cpp) -----------------------------------------------------
     QWidget* clientArea = nullptr; // the window's client area; control places are inside it

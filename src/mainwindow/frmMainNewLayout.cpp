@@ -5,11 +5,11 @@
 
 #include "platform/Geometry.h"
 #include "platform/WindowRegistry.h"
-#include "ui/MyLabel.h"
 #include "transport/ModbusMaster.h"
 #include "ui/Fonts.h"
 #include "ui/ImageControl.h"
 #include "ui/MaskedEdit.h"
+#include "ui/MyLabel.h"
 
 #include <QApplication>
 #include <QCheckBox>

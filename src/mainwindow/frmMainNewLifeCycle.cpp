@@ -12,25 +12,25 @@
 #include "sensor/modComboOption.h"
 #include "sensor/modEnums.h"
 #include "sensor/modModelModule.h"
-#include "ui/Module1Windows.h"
 #include "services/AutoCommandLine.h"
 #include "services/CommandScope.h"
 #include "services/GlobalObjects.h"
 #include "services/Module1.h"
 #include "services/clsTollvaneINI.h"
-#include "startup/modPublicClasses.h"
-#include "startup/frmSplash.h"
-#include "ui/modSetControlStyles.h"
 #include "transport/ModbusMaster.h"
 #include "transport/clsModbus.h"
 #include "transport/clsTimeouts.h"
 #include "ui/ImageControl.h"
 #include "ui/MaskedEdit.h"
+#include "ui/Module1Windows.h"
+#include "ui/WindowTable.h"
+#include "ui/modSetControlStyles.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
 #include <QPointer>
@@ -102,7 +102,7 @@ void frmMainNew::Form_Load() {
             control->setFocusPolicy(Qt::FocusPolicy(control->focusPolicy() & ~Qt::TabFocus));
     }
 
-    modPublicClasses::CreatePublicClasses(MainMBAxp);
+    GlobalObjectsOwner::Create(MainMBAxp);
 
     updatePeriod = 25;
     baseCaption = ProgramName() + QStringLiteral(" (%1.%2.%3)")
@@ -327,7 +327,7 @@ void frmMainNew::Form_Unload() {
 
     modSetControlStyles::RemoveFormToolTips(this);
     UnloadOtherWindows();
-    modPublicClasses::DestroyPublicClasses();
+    GlobalObjectsOwner::Destroy();
     Q_EMIT Unloaded();
 }
 
@@ -406,8 +406,8 @@ void frmMainNew::mnuExit_Click() {
 }
 
 void frmMainNew::mnuAbout_Click() {
-    QPointer<frmSplash> about = new frmSplash(this);
-    about->ShowCloseButton();
-    about->exec();
+    QPointer<QWidget> about = WindowTable::create(QStringLiteral("frmSplash"), this);
+    if (auto* dialog = qobject_cast<QDialog*>(about.data()))
+        dialog->exec();
     delete about.data();
 }

@@ -7,7 +7,9 @@ namespace Clock {
 namespace {
 Source gSource = nullptr;
 int64_t gManualNow = 0;
-int64_t manualNow() { return gManualNow; }
+int64_t manualNow() {
+    return gManualNow;
+}
 } // namespace
 
 int64_t nowMs() {
@@ -17,14 +19,22 @@ int64_t nowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void setSource(Source source) { gSource = source; }
+void setSource(Source source) {
+    gSource = source;
+}
 
 Manual::Manual() {
     gManualNow = 0;
     setSource(&manualNow);
 }
-Manual::~Manual() { setSource(nullptr); }
-void Manual::advance(int64_t ms) { gManualNow += ms; }
-void Manual::set(int64_t ms) { gManualNow = ms; }
+Manual::~Manual() {
+    setSource(nullptr);
+}
+void Manual::advance(int64_t ms) {
+    gManualNow += ms;
+}
+void Manual::set(int64_t ms) {
+    gManualNow = ms;
+}
 
 } // namespace Clock

@@ -33,10 +33,16 @@ Responder* gResponder = nullptr;
 
 } // namespace
 
-void setResponder(Responder* r) { gResponder = r; }
-Responder* responder() { return gResponder ? gResponder : &gStderrResponder; }
+void setResponder(Responder* r) {
+    gResponder = r;
+}
+Responder* responder() {
+    return gResponder ? gResponder : &gStderrResponder;
+}
 
-QString programTitle() { return QStringLiteral("Brennomat"); }
+QString programTitle() {
+    return QStringLiteral("Brennomat");
+}
 
 PlainResult plainMessageBox(const QString& text, PlainButtons buttons, PlainIcon icon,
                             const QString& caption) {

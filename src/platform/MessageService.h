@@ -35,11 +35,11 @@ enum class PlainResult { Ok, Cancel, Yes, No, Retry };
 
 struct Request {
     BoxKind kind = BoxKind::Small;
-    short boxType = BoxInfo;  // program boxes
-    QString caption;          // window title ("" = the program's title for plain boxes)
+    short boxType = BoxInfo; // program boxes
+    QString caption;         // window title ("" = the program's title for plain boxes)
     QString text;
-    PlainIcon icon = PlainIcon::None;          // plain boxes
-    PlainButtons buttons = PlainButtons::Ok;   // plain boxes
+    PlainIcon icon = PlainIcon::None;        // plain boxes
+    PlainButtons buttons = PlainButtons::Ok; // plain boxes
 };
 
 // Shows one box modally and returns when it has closed. For program boxes the return value is
@@ -47,8 +47,8 @@ struct Request {
 class Responder {
 public:
     virtual ~Responder() = default;
-    virtual bool showBox(const Request& request) = 0;                // program boxes
-    virtual PlainResult showPlain(const Request& request) = 0;       // plain boxes
+    virtual bool showBox(const Request& request) = 0;          // program boxes
+    virtual PlainResult showPlain(const Request& request) = 0; // plain boxes
 };
 
 // Installs the responder (not owned); nullptr restores the default, which logs to stderr and
@@ -69,7 +69,7 @@ PlainResult plainMessageBox(const QString& text, PlainButtons buttons = PlainBut
 class RecordingResponder : public Responder {
 public:
     std::vector<Request> requests;
-    std::vector<bool> answers;            // for questions
+    std::vector<bool> answers;             // for questions
     std::vector<PlainResult> plainAnswers; // for plain boxes
     bool defaultAnswer = false;
     std::function<void(const Request&)> onShow; // runs while "shown" (e.g. to test nesting)

@@ -138,8 +138,14 @@ template <typename T> static std::optional<T> toIntegral(double value) {
     return static_cast<T>(r);
 }
 
-std::optional<int16_t> toInt16(double value) { return toIntegral<int16_t>(value); }
-std::optional<uint16_t> toUInt16(double value) { return toIntegral<uint16_t>(value); }
-std::optional<int32_t> toInt32(double value) { return toIntegral<int32_t>(value); }
+std::optional<int16_t> toInt16(double value) {
+    return toIntegral<int16_t>(value);
+}
+std::optional<uint16_t> toUInt16(double value) {
+    return toIntegral<uint16_t>(value);
+}
+std::optional<int32_t> toInt32(double value) {
+    return toIntegral<int32_t>(value);
+}
 
 } // namespace Numbers

@@ -14,8 +14,9 @@ std::vector<QPointer<QObject>>& windows() {
 }
 void prune() {
     auto& w = windows();
-    w.erase(std::remove_if(w.begin(), w.end(), [](const QPointer<QObject>& p) { return p.isNull(); }),
-            w.end());
+    w.erase(
+        std::remove_if(w.begin(), w.end(), [](const QPointer<QObject>& p) { return p.isNull(); }),
+        w.end());
 }
 } // namespace
 
@@ -45,7 +46,9 @@ QObject* find(const QString& name) {
     return nullptr;
 }
 
-bool isLoaded(const QString& name) { return find(name) != nullptr; }
+bool isLoaded(const QString& name) {
+    return find(name) != nullptr;
+}
 
 bool isShown(const QString& name) {
     prune();

@@ -1,5 +1,7 @@
 #include "services/GlobalObjects.h"
 
+#include <QtGlobal>
+
 clsSensor* gSensorSetup = nullptr;
 clsSensor* gWorkspaceSetup = nullptr;
 clsSensor* gFileSetup = nullptr;
@@ -26,3 +28,31 @@ QString gAutoComPort;
 QString gAutoBaudrate;
 QString gAutoIPAddress;
 QString gAutoIPPort;
+
+namespace GlobalObjectsOwner {
+namespace {
+CreateFn ownerCreate = nullptr;
+DestroyFn ownerDestroy = nullptr;
+} // namespace
+
+void Install(CreateFn create, DestroyFn destroy) {
+    ownerCreate = create;
+    ownerDestroy = destroy;
+}
+
+bool Installed() {
+    return ownerCreate && ownerDestroy;
+}
+
+void Create(ModbusMaster* modbusControl) {
+    if (!ownerCreate)
+        qFatal("No owner of the global objects is installed");
+    ownerCreate(modbusControl);
+}
+
+void Destroy() {
+    if (ownerDestroy)
+        ownerDestroy();
+}
+
+} // namespace GlobalObjectsOwner

@@ -53,3 +53,19 @@ extern QString gAutoComPort;
 extern QString gAutoBaudrate;
 extern QString gAutoIPAddress;
 extern QString gAutoIPPort;
+
+// Creating and releasing the global objects is the start-up owner's work; the main window's
+// load and unload reach it through these hooks, which the owner installs at the program's start
+// (and the test programs in their main), so no window has to know the owner.
+class ModbusMaster;
+namespace GlobalObjectsOwner {
+using CreateFn = void (*)(ModbusMaster* modbusControl);
+using DestroyFn = void (*)();
+void Install(CreateFn create, DestroyFn destroy);
+bool Installed();
+// Creates the objects through the installed owner. Without an owner this is a programming
+// error: it says so on standard error and aborts, rather than run on with null objects.
+void Create(ModbusMaster* modbusControl);
+// Releases them; harmless without an owner or objects.
+void Destroy();
+} // namespace GlobalObjectsOwner

@@ -1,9 +1,9 @@
 #include "startup/frmSplash.h"
 
 #include "platform/Geometry.h"
+#include "ui/Fonts.h"
 #include "ui/Module1Windows.h"
 #include "ui/modSetControlStyles.h"
-#include "ui/Fonts.h"
 
 #include <QLabel>
 #include <QLinearGradient>

@@ -5,6 +5,7 @@
 #include "platform/Wait.h"
 #include "services/GlobalObjects.h"
 #include "services/Module1.h"
+#include "startup/ProgramWindows.h"
 #include "startup/frmSplash.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ int SplashWaitMs() {
 
 Outcome Main(const QStringList& arguments) {
     gCommandLine = arguments.join(QLatin1Char(' '));
+    ProgramWindows::Register();
 
     // A second instance is not refused: it only skips the splash window, its wait and the
     // clean-up of temporary files (the first one's recording may be open among them).

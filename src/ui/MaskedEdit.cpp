@@ -1,8 +1,8 @@
 #include "ui/MaskedEdit.h"
 
 #include "platform/Numbers.h"
-#include "ui/MSendInput.h"
 #include "ui/Colors.h"
+#include "ui/MSendInput.h"
 #include "ui/VirtualKeys.h"
 
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "ui/MessageBoxResponder.h"
 
+#include "ui/ScreenPointer.h"
 #include "ui/frmBigWarningError.h"
 #include "ui/frmWarningError.h"
-#include "ui/ScreenPointer.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -2,8 +2,8 @@
 
 #include "platform/Geometry.h"
 
-#include "ui/modSetControlStyles.h"
 #include "ui/Twips.h"
+#include "ui/modSetControlStyles.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>

@@ -3,11 +3,11 @@
 #include "platform/MessageService.h"
 #include "platform/WindowRegistry.h"
 #include "ui/Module1Windows.h"
-#include "ui/modSetControlStyles.h"
 #include "ui/PrintService.h"
 #include "ui/ScreenPointer.h"
 #include "ui/StdFont.h"
 #include "ui/Twips.h"
+#include "ui/modSetControlStyles.h"
 
 #include <QApplication>
 #include <QFrame>

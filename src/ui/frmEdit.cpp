@@ -3,14 +3,14 @@
 #include "platform/MessageService.h"
 #include "platform/WindowRegistry.h"
 #include "sensor/clsSensor.h"
+#include "services/GlobalObjects.h"
 #include "ui/MSendInput.h"
 #include "ui/Module1Windows.h"
-#include "services/GlobalObjects.h"
-#include "ui/modSetControlStyles.h"
 #include "ui/PrintService.h"
 #include "ui/ScreenPointer.h"
 #include "ui/StdFont.h"
 #include "ui/Twips.h"
+#include "ui/modSetControlStyles.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -2,9 +2,9 @@
 
 #include "platform/WindowRegistry.h"
 #include "ui/Module1Windows.h"
-#include "ui/modSetControlStyles.h"
 #include "ui/StdFont.h"
 #include "ui/Twips.h"
+#include "ui/modSetControlStyles.h"
 
 #include <QLabel>
 #include <QPushButton>

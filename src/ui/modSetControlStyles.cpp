@@ -2,13 +2,13 @@
 
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
-#include "ui/MyLabel.h"
 #include "services/GlobalObjects.h"
 #include "services/clsTollvaneINI.h"
 #include "ui/BalloonToolTip.h"
 #include "ui/ChoiceList.h"
 #include "ui/Colors.h"
 #include "ui/MaskedEdit.h"
+#include "ui/MyLabel.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

@@ -1,19 +1,19 @@
 // The "User Preferences" dialog: the checks of OK, what OK stores, Esc in the number boxes, the
 // colour boxes, the unit list and the COM port survey.
+#include "dialogs/frmTollvanePrefs.h"
 #include "platform/ComPortMap.h"
 #include "platform/MessageService.h"
 #include "sensor/clsUnits.h"
-#include "ui/MyLabel.h"
 #include "services/GlobalObjects.h"
 #include "services/clsTollvaneINI.h"
 #include "startup/modPublicClasses.h"
-#include "dialogs/frmTollvanePrefs.h"
 #include "support/PtyPair.h"
 #include "support/TestFolders.h"
 #include "transport/clsComPort.h"
 #include "ui/ChoiceList.h"
 #include "ui/ColorBox.h"
 #include "ui/MaskedEdit.h"
+#include "ui/MyLabel.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -219,8 +219,8 @@ TEST_F(MainWindow, AutoRequestIsTakenOnceByTheFirstActivation) {
     EXPECT_EQ(gAutoBaudrate, "4");
     EXPECT_TRUE(gPreferences->Dirty());
     // The activation opens the connection dialog; the user cancels it.
-    auto cancelled = ModalDriver::whenShown(
-        "frmConnectSensor", [](QWidget* w) { ModalDriver::click(w, "cmdCancel"); });
+    auto cancelled = ModalDriver::whenShown("frmConnectSensor",
+                                            [](QWidget* w) { ModalDriver::click(w, "cmdCancel"); });
     showAndActivate();
     EXPECT_TRUE(cancelled->ran);
     EXPECT_EQ(gAutoConnectMode, "");

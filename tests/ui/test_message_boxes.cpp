@@ -4,9 +4,9 @@
 #include "platform/MessageService.h"
 #include "platform/Wait.h"
 #include "ui/MessageBoxResponder.h"
-#include "ui/frmWarningError.h"
 #include "ui/PrintService.h"
 #include "ui/ScreenPointer.h"
+#include "ui/frmWarningError.h"
 
 #include <QApplication>
 #include <QLabel>

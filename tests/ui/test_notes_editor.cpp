@@ -5,8 +5,8 @@
 #include "platform/Wait.h"
 #include "sensor/clsSensor.h"
 #include "services/GlobalObjects.h"
-#include "ui/frmEdit.h"
 #include "ui/PrintService.h"
+#include "ui/frmEdit.h"
 
 #include <QApplication>
 #include <QClipboard>

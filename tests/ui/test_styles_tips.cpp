@@ -3,14 +3,14 @@
 
 #include "platform/IniFile.h"
 #include "platform/Wait.h"
-#include "ui/MyLabel.h"
 #include "services/GlobalObjects.h"
 #include "services/clsTollvaneINI.h"
-#include "ui/frmEdit.h"
-#include "ui/modSetControlStyles.h"
 #include "ui/BalloonToolTip.h"
 #include "ui/ChoiceList.h"
 #include "ui/MaskedEdit.h"
+#include "ui/MyLabel.h"
+#include "ui/frmEdit.h"
+#include "ui/modSetControlStyles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

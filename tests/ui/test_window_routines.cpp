@@ -1,7 +1,7 @@
 // The window-related shared routines.
 #include "platform/WindowRegistry.h"
-#include "ui/Module1Windows.h"
 #include "services/GlobalObjects.h"
+#include "ui/Module1Windows.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>

@@ -4,6 +4,10 @@
 //   frmMainNewLayout.cpp     the window's design: fixed size, controls and their places
 //   frmMainNewLifeCycle.cpp  Load, Activate, Unload, the "AUTO" command line, the window-wide key
 //                            and mouse handlers, the help-tip images, Exit and About
+//   frmMainNewConnect.cpp    Connect and Disconnect
+//   frmMainNewViews*.cpp     toolbar, views, menus by connection, status timer, live-data entry
+//   frmMainNewDiagram*.cpp   the set-up diagram
+//   frmMainNewLive*.cpp      the live displays over the diagram: meters, transistors, overlay
 //
 // Load and Unload are explicit steps: the start procedure loads the window, and its unload runs
 // only when the window really closes (the close box, Exit, the end of the "PARAMS" mode), never
@@ -15,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 
+class AmpMeter;
 class ImageControl;
 class MaskedEdit;
 class ModbusMaster;
@@ -26,6 +31,9 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QTimer;
+class Transistor;
+class Voltmeter;
+class clsToolBarItem;
 
 class frmMainNew : public QMainWindow {
     Q_OBJECT
@@ -57,6 +65,30 @@ public:
     // Connect and Disconnect (frmMainNewConnect.cpp).
     void mnuConnect_Click();
     void mnuDisconnect_Click();
+
+    // ---- Toolbar, views, menus, status timer, live-data entry (frmMainNewViews*.cpp) ---------
+    clsToolBarItem* tbrNotes = nullptr;
+    // The cyclic read task's events, routed here by name while no other window takes them.
+    Q_INVOKABLE void NewData();
+    Q_INVOKABLE void ErrorInData();
+
+    // ---- Set-up diagram (frmMainNewDiagram*.cpp) -------------------------------------------
+    // Redraws the whole diagram for the shown space.
+    void RedrawScreen();
+    void BuildDiagramBoxes();
+    void BuildDiagramMarkers();
+
+    // ---- Live displays over the diagram (frmMainNewLive*.cpp) -------------------------------
+    void ShowDistanceIndicator(bool on);
+    void ShowLiveDistance();
+    void EnableMetersAndSwitches();
+    bool distanceIndicatorOn = false;
+    ::AmpMeter* AmpMeter = nullptr;
+    ::Voltmeter* Voltmeter = nullptr;
+    ::Transistor* Transistor1 = nullptr;
+    ::Transistor* Transistor2 = nullptr;
+    QLabel* lblTrans1State = nullptr;
+    QLabel* lblTrans2State = nullptr;
 
     // The screen's dots per inch (x, y) as the DPI warning sees them; tests put in their own.
     // nullptr restores the window's screen.

@@ -157,6 +157,9 @@ void frmMainNew::Form_Load() {
     RedrawScreen();
 
     chkDoPolling->setChecked(gPreferences->BoolParameter(Pref::MainScreenDoPolling));
+
+    // The transfer animation over the toolbar, the echo-strength bars' first colours.
+    LoadLiveDisplays();
 }
 
 void frmMainNew::CreateUserFolders() {

@@ -277,6 +277,8 @@ TEST_F(Diagram, RandomSweepKeepsTheDrawingInsideItsBoxes) {
         model(pick(0, 24), s);
         for (short n : {31, 32, 33, 34, 45, 46, 55, 56})
             (void)s->Parameter(n, distance());
+        if (pick(0, 4) == 0) // Range MIN = MAX now and then
+            (void)s->Parameter(32, s->Parameter(31));
         for (short n : {42, 43, 52, 53, 115})
             (void)s->Parameter(n, pick(0, 1));
         for (short n : {90, 91})

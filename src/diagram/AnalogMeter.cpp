@@ -30,17 +30,17 @@ QPointF onCircle(QPointF centre, double radius, double degrees) {
 // The dial: a cream face with the scale arc around the needle's pivot, ticks every 5 degrees,
 // long ticks and numbers at the five divisions.
 QPixmap dialPicture(QSize size, const QStringList& numbers) {
+    // Opaque to its edges: a needle's move repaints the meter alone, not the window under it.
     QPixmap picture(size);
-    picture.fill(Qt::transparent);
     QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF face = QRectF(picture.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient shade(face.topLeft(), face.bottomLeft());
     shade.setColorAt(0, QColor(255, 253, 242));
     shade.setColorAt(1, QColor(236, 232, 214));
     p.setPen(QPen(QColor(90, 90, 90), 1));
     p.setBrush(shade);
-    p.drawRoundedRect(face, 3, 3);
+    p.drawRect(face);
+    p.setRenderHint(QPainter::Antialiasing);
 
     const QPointF pivot(px(1124), px(1500));
     const double radius = px(1200);
@@ -86,6 +86,7 @@ AnalogMeter::AnalogMeter(const Scale& scale, QWidget* parent) : QWidget(parent),
     const QSize size(Geometry::twipsToPixels(DesignWidth), Geometry::twipsToPixels(DesignHeight));
     // A container that resizes the meter leaves it at its design size.
     setFixedSize(size);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     image1_ = dialPicture(size, scale_.numbers);
     image2_ = stripPicture(QSize(size.width(), Geometry::twipsToPixels(45)));
 

@@ -221,7 +221,11 @@ double clsParameterDB::DefValue(short pNumber, clsSensor* Override) {
     return lookUp(Limit::Default, pNumber, Override);
 }
 
-double clsParameterDB::lookUp(Limit which, short pNumber, clsSensor* Override) {
+double clsParameterDB::FileDefValue(short pNumber, clsSensor* Override) {
+    return lookUp(Limit::Default, pNumber, Override, false);
+}
+
+double clsParameterDB::lookUp(Limit which, short pNumber, clsSensor* Override, bool inUserUnit) {
     const clsSensor* setup = Override ? Override : gWorkspaceSetup;
     double model = setup ? Numbers::roundHalfEven(setup->Parameter(99)) : 0;
     // A set-up outside the model table has no row of its own; it gets model 0's.
@@ -242,7 +246,7 @@ double clsParameterDB::lookUp(Limit which, short pNumber, clsSensor* Override) {
     else
         reportMissing(which, pNumber);
 
-    if (IsDistanceParameter(pNumber) || IsSpeedParameter(pNumber)) {
+    if (inUserUnit && (IsDistanceParameter(pNumber) || IsSpeedParameter(pNumber))) {
         const short units = distanceUnits();
         const short modelID = modModelModule::ProductID2ModelID(m);
         const double factor = gUnits ? gUnits->ConversionFactor(modelID, units)

@@ -415,6 +415,8 @@ private:
     static const clsUnits& unitsInUse();
     // The units object's factor for this model and the unit.
     double unitFactor(short unit) const;
+    // The setter of Parameter with distances and the speed taken in the given unit.
+    ParameterStatus setParameter(short pNumber, double vData, short unit);
 
     SensorRecord rec_;
 

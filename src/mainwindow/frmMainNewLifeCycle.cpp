@@ -129,6 +129,10 @@ void frmMainNew::Form_Load() {
     PlaceHelpTipImages();
     modSetControlStyles::AddFormToolTips(this);
 
+    // The diagram's boxes and markers (the toolbar joins them here with the views).
+    BuildDiagramBoxes();
+    BuildDiagramMarkers();
+
     modEnums::InitEnums();
     gModelNames = modComboOption::ParameterOptionList(99);
 
@@ -149,6 +153,9 @@ void frmMainNew::Form_Load() {
     }
     (void)gWorkspaceSetup->Parameter(99, model);
     gWorkspaceSetup->DefaultData();
+
+    // The first diagram, of the Workspace (until the views select the Workspace view here).
+    RedrawScreen();
 
     chkDoPolling->setChecked(gPreferences->BoolParameter(Pref::MainScreenDoPolling));
 }

@@ -13,6 +13,7 @@
 #include "transport/clsComPort.h"
 #include "transport/clsTimeouts.h"
 #include "ui/ChoiceList.h"
+#include "ui/Fonts.h"
 #include "ui/Module1Windows.h"
 #include "ui/modSetControlStyles.h"
 
@@ -152,9 +153,7 @@ void frmConnectSensor::buildControls() {
 
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    QFont bold = lblStatus->font();
-    bold.setBold(true);
-    lblStatus->setFont(bold);
+    lblStatus->setFont(Fonts::dialogFont(8.25, true));
 
     cmdAdvanced = makeButton(this, "cmdAdvanced", "Advanced");
     // The protocol switch comes with a later window; until then Advanced stays off.

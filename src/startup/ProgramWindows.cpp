@@ -6,6 +6,7 @@
 #include "services/GlobalObjects.h"
 #include "startup/frmSplash.h"
 #include "startup/modPublicClasses.h"
+#include "ui/Fonts.h"
 #include "ui/WindowTable.h"
 #include "ui/frmBigWarningError.h"
 #include "ui/frmEdit.h"
@@ -24,6 +25,7 @@ template <typename W> void add(const char* name) {
 void Register() {
     GlobalObjectsOwner::Install(&modPublicClasses::CreatePublicClasses,
                                 &modPublicClasses::DestroyPublicClasses);
+    Fonts::installApplicationFont();
 
     add<frmMainNew>("frmMainNew");
     // By name the splash window is the About box: the start procedure makes its splash itself.

@@ -128,6 +128,10 @@ void frmMainNew::Form_Load() {
     PlaceHelpTipImages();
     modSetControlStyles::AddFormToolTips(this);
 
+    // The diagram's boxes and markers (the toolbar joins them here with the views).
+    BuildDiagramBoxes();
+    BuildDiagramMarkers();
+
     modEnums::InitEnums();
     gModelNames = modComboOption::ParameterOptionList(99);
 
@@ -148,6 +152,9 @@ void frmMainNew::Form_Load() {
     }
     (void)gWorkspaceSetup->Parameter(99, model);
     gWorkspaceSetup->DefaultData();
+
+    // The first diagram, of the Workspace (until the views select the Workspace view here).
+    RedrawScreen();
 
     chkDoPolling->setChecked(gPreferences->BoolParameter(Pref::MainScreenDoPolling));
 }

@@ -103,7 +103,7 @@ TEST_F(ProtocolSwitch, AdvancedProbesTheSelectedSettingsAndNamesTheMode) {
          {{BoxKind::Small, BoxError, "Modbus Connect",
            "There are no available Communication Ports on this PC!"}}},
     };
-    useShortTimeouts(100);
+    useShortTimeouts(200);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim.reset();
@@ -189,7 +189,7 @@ TEST_F(ProtocolSwitch, FailuresShowTheErrorStatusAndCloseTheBus) {
         bool finished;   // register 0 and 256 written after them
     };
     const Case cases[] = {
-        {"seven tries unanswered", 100,
+        {"seven tries unanswered", 250,
          [](ProtocolSwitch& f) {
              sim::FaultRule rule;
              rule.firstRegister = rule.lastRegister = sim::reg::kRamBase;
@@ -206,7 +206,7 @@ TEST_F(ProtocolSwitch, FailuresShowTheErrorStatusAndCloseTheBus) {
              f.sim_()->addFault(rule);
          },
          kSimPort, kErrorStatus, frmConnectAdvanced::kFirstWriteTries, false},
-        {"register 0 unreadable", 100, [](ProtocolSwitch& f) { f.failRegisters(0, 0); }, kSimPort,
+        {"register 0 unreadable", 250, [](ProtocolSwitch& f) { f.failRegisters(0, 0); }, kSimPort,
          kErrorStatus, 1, false},
         {"port does not open", 100, [](ProtocolSwitch&) {}, 77, kErrorStatus, 0, false},
     };

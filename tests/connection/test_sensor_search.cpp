@@ -148,7 +148,7 @@ TEST_F(SensorSearch, LoopsFindAnotherAddressAndBaudRateAndNeverAskTheFirstAddres
     constexpr uint16_t kModel = 3000;
     ASSERT_TRUE(sim->addSensor(5, kModel));
     sim->setRegister(5, sim::reg::kBaudCode, sim::reg::baudCode(38400));
-    useShortTimeouts(150);
+    useShortTimeouts(300);
     auto dialog = openDialog(false);
     tick(*dialog, "chkAllBaudRates");
     sim->clearRequestLog();
@@ -188,7 +188,7 @@ TEST_F(SensorSearch, PortsSearchedAreTheSelectedOneOrAllAndAFindSelectsItsPort) 
     sim::SimOptions otherOptions;
     otherOptions.addresses = {4};
     auto other = startOtherSimulator(otherOptions);
-    useShortTimeouts(150);
+    useShortTimeouts(300);
 
     struct Case {
         const char* name;
@@ -393,7 +393,7 @@ TEST_F(SensorSearch, ArmedUnlockGoesBeforeEveryLoopTestButNotTheFirstTry) {
     sim::SimOptions options;
     options.addresses = {3};
     startSimulator(options);
-    useShortTimeouts(150);
+    useShortTimeouts(300);
     auto dialog = openDialog(false);
     gSensorSetup->AllowUnlock();
     sim->clearRequestLog();

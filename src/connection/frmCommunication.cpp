@@ -69,6 +69,7 @@ void frmCommunication::buildControls() {
     cboInterface = new ChoiceList(this);
     cboInterface->setObjectName(QStringLiteral("cboInterface"));
     cboInterface->setCaptionText(QStringLiteral("Interface:"));
+    cboInterface->resize(cboInterface->sizeHint());
     cboInterface->hide();
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);

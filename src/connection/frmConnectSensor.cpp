@@ -151,6 +151,7 @@ void frmConnectSensor::buildControls() {
     auto* searchLayout = new QVBoxLayout(fraScanningDisplay);
     searchLayout->addWidget(shpBackground);
     searchLayout->addWidget(cmdStop);
+    fraScanningDisplay->resize(fraScanningDisplay->sizeHint()); // whole while still hidden
     fraScanningDisplay->hide();
 
     lblStatus = new QLabel(this);

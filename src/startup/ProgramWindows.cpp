@@ -1,6 +1,9 @@
 #include "startup/ProgramWindows.h"
 
+#include "connection/frmCommunication.h"
+#include "connection/frmConnectAdvanced.h"
 #include "connection/frmConnectSensor.h"
+#include "connection/frmSetInterface.h"
 #include "dialogs/frmTollvanePrefs.h"
 #include "mainwindow/frmMainNew.h"
 #include "services/GlobalObjects.h"
@@ -36,6 +39,9 @@ void Register() {
     });
     add<frmTollvanePrefs>("frmTollvanePrefs");
     add<frmConnectSensor>("frmConnectSensor");
+    add<frmConnectAdvanced>("frmConnectAdvanced");
+    add<frmCommunication>("frmCommunication");
+    add<frmSetInterface>("frmSetInterface");
     add<frmWarningError>("frmWarningError");
     add<frmBigWarningError>("frmBigWarningError");
     add<frmTeachWarning>("frmTeachWarning");

@@ -58,7 +58,8 @@ public:
     // Starts the run: global objects, user folders, preferences, the "AUTO" command line and the
     // Workspace's first set-up. Runs once.
     void Form_Load();
-    // Runs at every activation of the window (posted from the activation event).
+    // Runs at every activation of the window (posted from the activation event), and once after
+    // the window was first shown when no activation came before.
     void Form_Activate();
     // Ends the run in its fixed order; the global objects are gone afterwards. Runs once.
     void Form_Unload();
@@ -328,6 +329,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -346,6 +348,7 @@ private:
     bool loaded_ = false;
     bool unloaded_ = false;
     bool activatedOnce_ = false;
+    bool shownOnce_ = false;
     bool quickConnectNext_ = false; // the next Connect arms the dialog's automatic Connect
     bool activationPosted_ = false;
     bool closePending_ = false;

@@ -5,6 +5,7 @@
 #include "SimulatedSensor.h"
 #include "diagram/LightweightControl.h"
 #include "diagram/ProgressBar.h"
+#include "support/ShortPortSim.h"
 
 #include <QImage>
 #include <QLabel>
@@ -104,17 +105,17 @@ TEST_F(Diagram, LightweightShapesPaintOverTheDrawingAndUnderControls) {
 
 TEST_F(Diagram, ConnectShowsTheEchoStrengthFromFirmware47On) {
     for (int firmware : {46, 47}) {
-        // The connection dialog's port entry takes four digits: a port of our own below 10000.
-        const int port = 5000 + int(QCoreApplication::applicationPid() % 4000) + firmware - 46;
-        sim::SimulatedSensor sensor([&] {
-            sim::SimOptions o;
-            o.tcp = true;
-            o.tcpPort = uint16_t(port);
-            return o;
-        }());
         QString error;
-        ASSERT_TRUE(sensor.start(&error)) << error.toStdString();
+        const auto simulator = startSimOnShortPort({}, &error);
+        ASSERT_TRUE(simulator) << error.toStdString();
+        sim::SimulatedSensor& sensor = *simulator;
+        const int port = sensor.tcpPort();
         ASSERT_TRUE(sensor.setRegister(1, 530, uint16_t(firmware)));
+        // No live readings: they would move the bars the connect has just set.
+        sensor.addFault({.function = 3,
+                         .firstRegister = 520,
+                         .lastRegister = 527,
+                         .fault = sim::Fault::exception(2)});
         closeWindow();
         modPublicClasses::DestroyPublicClasses();
         load(QStringLiteral("AUTO IP1,127.0.0.1,%1").arg(port));

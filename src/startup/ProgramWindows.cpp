@@ -4,6 +4,9 @@
 #include "connection/frmConnectAdvanced.h"
 #include "connection/frmConnectSensor.h"
 #include "connection/frmSetInterface.h"
+#include "dialogs/frmGainSettings.h"
+#include "dialogs/frmGainTable.h"
+#include "dialogs/frmSelectPreset.h"
 #include "dialogs/frmTollvanePrefs.h"
 #include "mainwindow/frmMainNew.h"
 #include "services/GlobalObjects.h"
@@ -38,6 +41,9 @@ void Register() {
         return about;
     });
     add<frmTollvanePrefs>("frmTollvanePrefs");
+    add<frmGainSettings>("frmGainSettings");
+    add<frmGainTable>("frmGainTable");
+    add<frmSelectPreset>("frmSelectPreset");
     add<frmConnectSensor>("frmConnectSensor");
     add<frmConnectAdvanced>("frmConnectAdvanced");
     add<frmCommunication>("frmCommunication");

@@ -146,4 +146,16 @@ TEST(Wdcalc, WordToUnsignedTable) {
     }
 }
 
+TEST(Wdcalc, LoWordKeepsTheLow16Bits) {
+    const struct {
+        int32_t value;
+        int16_t word;
+    } cases[] = {
+        {0, 0},     {1280, 1280},  {32767, 32767}, {32768, -32768}, {65535, -1},
+        {65536, 0}, {70000, 4464}, {-1, -1},       {-65536, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wdcalc::LoWord(c.value), c.word) << c.value;
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "dialogs/frmGainTable.h"
 
+#include "platform/Geometry.h"
 #include "platform/WindowRegistry.h"
 #include "ui/Module1Windows.h"
 #include "ui/Twips.h"
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
 namespace {
@@ -40,6 +42,9 @@ frmGainTable::frmGainTable(QWidget* parent) : QDialog(parent) {
     grdGainTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdGainTable->horizontalHeader()->setHighlightSections(false);
     grdGainTable->horizontalHeader()->setMinimumSectionSize(1);
+    // The header texts fill their narrow columns.
+    grdGainTable->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { padding: 0px; }"));
     grdGainTable->verticalHeader()->setDefaultSectionSize(Twips::rect(0, 0, 0, 255).height());
     grdGainTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdGainTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -89,6 +94,9 @@ void frmGainTable::InitGridDistance(const QString& unitName) {
         grdGainTable->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignCenter);
         gridWidth += kColumnWidths[c];
     }
+    // The grid's own scroll bar comes on top of the columns, so no column hides under it.
+    gridWidth += int(Geometry::pixelsToTwips(
+        grdGainTable->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grdGainTable)));
     Twips::place(grdGainTable, kGridLeft, kGridTop, gridWidth, kGridHeight);
     Twips::place(cmdClose, kGridLeft + gridWidth - kCloseWidth, kCloseTop, kCloseWidth,
                  kCloseHeight);

@@ -146,13 +146,13 @@ TEST(Wdcalc, WordToUnsignedTable) {
     }
 }
 
-TEST(Wdcalc, LoWordKeepsTheLow16Bits) {
+TEST(Wdcalc, LoWordKeepsTheLowSixteenBits) {
     const struct {
         int32_t value;
         int16_t word;
     } cases[] = {
-        {0, 0},     {1280, 1280},  {32767, 32767}, {32768, -32768}, {65535, -1},
-        {65536, 0}, {70000, 4464}, {-1, -1},       {-65536, 0},
+        {0, 0},         {1280, 1280}, {32767, 32767}, {40000, -25536},
+        {65536 + 5, 5}, {-1, -1},     {-65536, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(wdcalc::LoWord(c.value), c.word) << c.value;

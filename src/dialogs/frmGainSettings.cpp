@@ -11,11 +11,11 @@
 #include "platform/WindowRegistry.h"
 #include "sensor/clsParameterDB.h"
 #include "sensor/clsSensor.h"
-#include "sensor/modComboOption.h"
 #include "services/GlobalObjects.h"
 #include "ui/ChoiceList.h"
 #include "ui/Fonts.h"
 #include "ui/ImageControl.h"
+#include "ui/LoadParameterCombo.h"
 #include "ui/MaskedEdit.h"
 #include "ui/Module1Windows.h"
 #include "ui/MyLabel.h"
@@ -90,14 +90,6 @@ PictureBox* glyph(QWidget* parent, const char* name, DiagramPictures::Pointing d
     g->setPicture(DiagramPictures::Pennant(direction));
     g->hide();
     return g;
-}
-
-// The lists take their parameter's option texts, list index = value, entry 0 selected.
-void loadParameterCombo(ChoiceList* list, short parameter) {
-    for (const QString& text : modComboOption::ParameterComboTexts(parameter))
-        list->AddItem(text);
-    if (list->ListCount() > 0)
-        list->setListIndex(0);
 }
 
 } // namespace
@@ -267,9 +259,9 @@ void frmGainSettings::Form_Load() {
     modSetControlStyles::SetControlStyles(this);
     modSetControlStyles::AddFormToolTips(this);
 
-    loadParameterCombo(cboStartingGain, 63);
-    loadParameterCombo(cboEndingGainLimit, 64);
-    loadParameterCombo(cboLimitMaxGain, 3);
+    modComboOption::LoadParameterCombo(cboStartingGain, 63);
+    modComboOption::LoadParameterCombo(cboEndingGainLimit, 64);
+    modComboOption::LoadParameterCombo(cboLimitMaxGain, 3);
     cboLimitMaxGain->hide();
 
     // The standard profiles; the Measure dialog has filled them unless the window was opened

@@ -4,6 +4,7 @@
 #include "connection/frmConnectAdvanced.h"
 #include "connection/frmConnectSensor.h"
 #include "connection/frmSetInterface.h"
+#include "dialogs/GainSettingsLauncher.h"
 #include "dialogs/frmGainSettings.h"
 #include "dialogs/frmGainTable.h"
 #include "dialogs/frmSelectPreset.h"
@@ -42,6 +43,8 @@ void Register() {
     });
     add<frmTollvanePrefs>("frmTollvanePrefs");
     add<frmGainSettings>("frmGainSettings");
+    static GainSettingsLauncher gainEditor;
+    GainEditorLauncher::Install(&gainEditor);
     add<frmGainTable>("frmGainTable");
     add<frmSelectPreset>("frmSelectPreset");
     add<frmConnectSensor>("frmConnectSensor");

@@ -396,7 +396,8 @@ void frmGainSettings::PicGraph_DblClick() {
 }
 
 void frmGainSettings::cmdOK_Click() {
-    if (cancelling_)
+    // A base-step message still to come takes the click, as a message shown at once would.
+    if (cancelling_ || messagePending_)
         return;
     result_ = CurrentValues();
     timSetCaption->stop();
@@ -407,6 +408,7 @@ void frmGainSettings::cmdCancel_Click() {
     if (cancelling_)
         return;
     cancelling_ = true;
+    messagePending_ = false; // nothing of the edits matters any more
     result_.reset();
     timSetCaption->stop();
     // The pause before closing takes no input; live data keeps flowing meanwhile.

@@ -166,6 +166,8 @@ void frmGainSettings::PostBaseStepMessage() {
     messagePending_ = true;
     const QString caption = windowTitle();
     QTimer::singleShot(0, this, [this, caption] {
+        if (!messagePending_)
+            return; // dropped by Cancel
         messagePending_ = false;
         SliderAccess::stopRepeat(hscBaseStep);
         Module1::ShowWarning(BoxError, caption, kBaseStepMessage);

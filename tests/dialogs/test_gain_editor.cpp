@@ -188,6 +188,32 @@ TEST_F(GainEditorTest, BaseStepBelowTheMinimumSnapsWithAMessageUnlessDragged) {
     }
 }
 
+TEST_F(GainEditorTest, OkWaitsForTheBaseStepMessageThatItsFocusChangeRaised) {
+    frmGainSettings& e = open(preset(0));
+    shiftAltRightPress(e.FraSlope);
+    e.numBaseStep->edit()->setFocus();
+    e.numBaseStep->setText("5");
+    QTest::mouseClick(e.cmdOK, Qt::LeftButton); // the box loses the focus to the button
+    EXPECT_TRUE(e.isVisible());
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    e.cmdOK->click();
+    ASSERT_TRUE(e.Result());
+    EXPECT_EQ(e.Result()->BaseStep, 37);
+
+    // Cancel drops it.
+    boxes.clear();
+    frmGainSettings& c = open(preset(0));
+    shiftAltRightPress(c.FraSlope);
+    c.numBaseStep->edit()->setFocus();
+    c.numBaseStep->setText("5");
+    QTest::mouseClick(c.cmdCancel, Qt::LeftButton);
+    ASSERT_TRUE(waitClosed(&c));
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.requests.empty());
+    EXPECT_FALSE(c.Result());
+}
+
 TEST_F(GainEditorTest, BoxTextsThatAreNoWholeNumberOrOutsideTheMaskGoBackOnFocusOut) {
     frmGainSettings& e = open(preset(0));
     for (QGroupBox* f : {e.fraRingDown, e.FraSlope, e.fraLinearity})

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 
 namespace {
@@ -27,7 +29,7 @@ using M = GainProfileModel;
 constexpr long kGrid = 0x969600;
 
 void shiftAltRightPress(QWidget* w) {
-    QTest::mousePress(w, Qt::RightButton, Qt::ShiftModifier | Qt::AltModifier, QPoint(5, 5));
+    QTest::mouseClick(w, Qt::RightButton, Qt::ShiftModifier | Qt::AltModifier, QPoint(5, 5));
 }
 
 int opsOf(const GainGraphPicture& g, GainGraphPicture::Op::Kind kind, long color = -1) {
@@ -35,6 +37,29 @@ int opsOf(const GainGraphPicture& g, GainGraphPicture::Op::Kind kind, long color
     for (const auto& op : g.Ops())
         count += op.kind == kind && (color < 0 || op.color == color) ? 1 : 0;
     return count;
+}
+
+// Drags the slider's handle with the mouse by dx pixels and lets it go there.
+void dragHandle(QScrollBar* s, int dx) {
+    QStyleOptionSlider opt;
+    opt.initFrom(s);
+    opt.orientation = s->orientation();
+    opt.minimum = s->minimum();
+    opt.maximum = s->maximum();
+    opt.sliderPosition = s->sliderPosition();
+    opt.sliderValue = s->value();
+    opt.pageStep = s->pageStep();
+    opt.singleStep = s->singleStep();
+    const QPoint from =
+        s->style()
+            ->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, s)
+            .center();
+    const QPoint to = from + QPoint(dx, 0);
+    QTest::mousePress(s, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), s->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s, &move);
+    QTest::mouseRelease(s, Qt::LeftButton, {}, to);
 }
 
 bool waitClosed(QWidget* w) {
@@ -70,7 +95,7 @@ TEST_F(GainEditorTest, InitShowsTheEntryValuesAndTheHiddenControlsWaitForTheirGe
         EXPECT_FALSE(e.cmdAdvanced->isVisible());
 
         EXPECT_EQ(e.cboLimitMaxGain->isVisible(), limitMaxGain == 1);
-        QTest::mousePress(e.cboEndingGainLimit->combo(), Qt::RightButton, Qt::ShiftModifier,
+        QTest::mouseClick(e.cboEndingGainLimit->combo(), Qt::RightButton, Qt::ShiftModifier,
                           QPoint(5, 5));
         EXPECT_EQ(e.cboLimitMaxGain->isVisible(), limitMaxGain == 1);
         shiftAltRightPress(e.cboEndingGainLimit->combo());
@@ -78,7 +103,7 @@ TEST_F(GainEditorTest, InitShowsTheEntryValuesAndTheHiddenControlsWaitForTheirGe
 
         // Each frame's gesture shows its own number box only.
         EXPECT_FALSE(e.numBaseStep->isVisible());
-        QTest::mousePress(e.FraSlope, Qt::RightButton, Qt::AltModifier, QPoint(5, 5));
+        QTest::mouseClick(e.FraSlope, Qt::RightButton, Qt::AltModifier, QPoint(5, 5));
         EXPECT_FALSE(e.numBaseStep->isVisible());
         shiftAltRightPress(e.FraSlope);
         EXPECT_TRUE(e.numBaseStep->isVisible());
@@ -150,10 +175,8 @@ TEST_F(GainEditorTest, BaseStepBelowTheMinimumSnapsWithAMessageUnlessDragged) {
         QScrollBar* s = e.hscBaseStep;
         switch (c.way) {
         case Way::Drag:
-            s->setSliderDown(true);
-            s->setSliderPosition(20);
-            s->setSliderPosition(5); // a further move below the minimum
-            s->setSliderDown(false);
+            s->setValue(300);
+            dragHandle(s, -200);
             break;
         case Way::Arrow:
             s->setValue(minimumPosition);

@@ -7,8 +7,15 @@
 #include "dialogs/GainSettingsLauncher.h"
 #include "dialogs/frmGainSettings.h"
 #include "dialogs/frmGainTable.h"
+#include "dialogs/frmMeasurements.h"
+#include "dialogs/frmMisc.h"
+#include "dialogs/frmOutputs.h"
+#include "dialogs/frmRawData.h"
+#include "dialogs/frmRestricted.h"
 #include "dialogs/frmSelectPreset.h"
+#include "dialogs/frmSwitches.h"
 #include "dialogs/frmTollvanePrefs.h"
+#include "dialogs/frmWiring.h"
 #include "mainwindow/frmMainNew.h"
 #include "services/GlobalObjects.h"
 #include "startup/frmSplash.h"
@@ -55,6 +62,13 @@ void Register() {
     add<frmBigWarningError>("frmBigWarningError");
     add<frmTeachWarning>("frmTeachWarning");
     add<frmEdit>("frmEdit");
+    add<frmMeasurements>("frmMeasurements");
+    add<frmOutputs>("frmOutputs");
+    add<frmSwitches>("frmSwitches");
+    add<frmWiring>("frmWiring");
+    add<frmMisc>("frmMisc");
+    add<frmRawData>("frmRawData");
+    add<frmRestricted>("frmRestricted");
 }
 
 } // namespace ProgramWindows

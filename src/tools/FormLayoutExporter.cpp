@@ -1,0 +1,7 @@
+#include "tools/FormLayoutExporter.h"
+
+namespace FormLayoutExporter {
+
+void exportLayout(QWidget*) {}
+
+} // namespace FormLayoutExporter

@@ -3,6 +3,9 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <cerrno>
+#include <sys/socket.h>
+
 namespace {
 
 constexpr int kHeaderSize = 7; // transaction, protocol, length, unit
@@ -83,10 +86,23 @@ bool ModbusTcpLink::send(int unit, const QByteArray& pdu, bool awaitAnswer) {
         return false;
     ++transaction_;
     const QByteArray bytes = frame(transaction_, unit, pdu);
-    if (socket_->write(bytes) != bytes.size())
-        return false;
-    // Out now rather than on the event loop's next turn.
-    socket_->flush();
+    // Straight to the connected socket: the socket object's own buffered write would arm a
+    // write notifier and disarm it again, two extra turns of the event loop per request.
+    // What the kernel does not take (or anything still queued before it) goes the usual way.
+    qsizetype sent = 0;
+    if (socket_->bytesToWrite() == 0) {
+        const ssize_t n = ::send(int(socket_->socketDescriptor()), bytes.constData(),
+                                 size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        sent = n > 0 ? n : 0;
+    }
+    if (sent < bytes.size()) {
+        const QByteArray rest = bytes.mid(sent);
+        if (socket_->write(rest) != rest.size())
+            return false;
+        socket_->flush();
+    }
     awaiting_ = awaitAnswer;
     return true;
 }

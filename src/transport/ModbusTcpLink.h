@@ -5,7 +5,7 @@
 // Our own rather than Qt's Modbus TCP client: that client builds a reply object, a timer and
 // several connections for every request and writes on the event loop's next turn, which made
 // a set-up read over a fast link half as slow again as a plain client; the frames are simple
-// enough to speak directly.
+// enough to speak directly. A request is written at once.
 #include <QByteArray>
 #include <QObject>
 #include <QString>

@@ -1,6 +1,7 @@
 // The main window's life cycle: Load, Activate, Unload, the "AUTO" command line, the user
 // folders, the DPI warning, the window-wide key and mouse handlers, the help-tip images, Exit
 // and About.
+#include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
 
 #include "platform/Geometry.h"
@@ -66,6 +67,7 @@ void note(const QString& text) {
 
 frmMainNew::frmMainNew(QWidget* parent) : QMainWindow(parent) {
     BuildDesign();
+    BuildViewsDesign();
     setAttribute(Qt::WA_DeleteOnClose);
 
     connect(mnuExit, &QAction::triggered, this, &frmMainNew::mnuExit_Click);
@@ -128,6 +130,10 @@ void frmMainNew::Form_Load() {
     PlaceHelpTipImages();
     modSetControlStyles::AddFormToolTips(this);
 
+    BuildDiagramBoxes();
+    BuildToolbar();
+    BuildDiagramMarkers();
+
     modEnums::InitEnums();
     gModelNames = modComboOption::ParameterOptionList(99);
 
@@ -149,7 +155,16 @@ void frmMainNew::Form_Load() {
     (void)gWorkspaceSetup->Parameter(99, model);
     gWorkspaceSetup->DefaultData();
 
-    chkDoPolling->setChecked(gPreferences->BoolParameter(Pref::MainScreenDoPolling));
+    tbrWorkspace->setState(true); // the first view, its caption and diagram
+
+    // A change of the box runs its Click handler as a user's click would (Qt emits no click
+    // for a change made from code).
+    const bool doPolling = gPreferences->BoolParameter(Pref::MainScreenDoPolling);
+    if (chkDoPolling->isChecked() != doPolling) {
+        chkDoPolling->setChecked(doPolling);
+        chkDoPolling_Click();
+    }
+    timSensorConnected->start();
 }
 
 void frmMainNew::CreateUserFolders() {
@@ -315,6 +330,7 @@ void frmMainNew::Form_Unload() {
     unloaded_ = true;
 
     timSensorConnected->stop();
+    UnloadLiveWindows();
 
     if (gModbus)
         gModbus->CloseBus();

@@ -3,7 +3,7 @@
 #include "platform/ComPortMap.h"
 #include "transport/ModbusMaster.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <algorithm>
 
 namespace SimBench {
@@ -11,10 +11,13 @@ namespace SimBench {
 void ensureApplication() {
     if (QCoreApplication::instance())
         return;
+    // A widget application (the diagram benchmarks paint windows), headless unless told.
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "brennomat_bench";
     static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
+    new QApplication(argc, argv);
 }
 
 double frameSeconds(int bytes) {

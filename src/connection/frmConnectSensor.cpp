@@ -386,18 +386,7 @@ void frmConnectSensor::SurveyComPorts() {
 }
 
 QString frmConnectSensor::BuildComPortReport() {
-    QString report;
-    if (!gComPort)
-        return report;
-    for (int p = 1; p <= 255; ++p) {
-        if (!gComPort->ComPortExists(short(p)))
-            continue;
-        report += QStringLiteral("Port %1 ").arg(p) +
-                  (gComPort->ComPortOpenable(short(p)) ? QStringLiteral("Available")
-                                                       : QStringLiteral("In-Use")) +
-                  kCrLf;
-    }
-    return report;
+    return gComPort ? gComPort->SurveyReport() : QString();
 }
 
 QString frmConnectSensor::SurveyOffer() {

@@ -13,12 +13,17 @@
 // only when the window really closes (the close box, Exit, the end of the "PARAMS" mode), never
 // from the destructor. A close while a command waits on the sensor is put off until the command
 // has returned.
+#include <QList>
 #include <QMainWindow>
 #include <QPointF>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
+
+#include "diagram/clsBox.h"
+#include "diagram/clsMarker2.h"
+#include "diagram/clsPoint.h"
 
 class AmpMeter;
 class CaptionLabel;
@@ -36,6 +41,13 @@ class QMenu;
 class QTimer;
 class Transistor;
 class Voltmeter;
+class DiagramCanvas;
+class PictureBox;
+class ProgressBar;
+class SensorPicture;
+class ShapeControl;
+class clsLabelAndMarker2;
+class clsSensor;
 class clsToolBarItem;
 
 class frmMainNew : public QMainWindow {
@@ -49,7 +61,8 @@ public:
     // Starts the run: global objects, user folders, preferences, the "AUTO" command line and the
     // Workspace's first set-up. Runs once.
     void Form_Load();
-    // Runs at every activation of the window (posted from the activation event).
+    // Runs at every activation of the window (posted from the activation event), and once after
+    // the window was first shown when no activation came before.
     void Form_Activate();
     // Ends the run in its fixed order; the global objects are gone afterwards. Runs once.
     void Form_Unload();
@@ -226,11 +239,149 @@ private:
 
 public:
     // ---- Set-up diagram (frmMainNewDiagram*.cpp) -------------------------------------------
-    // Redraws the whole diagram for the shown space.
+    // Redraws the whole diagram for the shown space; the only code that draws into the
+    // diagram's recorded drawing. Never yields.
     void RedrawScreen();
+    // Load: the four boxes from the design shapes, the model pictures' places; the markers
+    // with their click sources, position codes and header captions.
     void BuildDiagramBoxes();
     void BuildDiagramMarkers();
+    // Glyph centred on the marker's centre, label and header beside it by their codes;
+    // preference 57 off hides the header afterwards.
+    void PlaceMarker(clsMarker2& marker);
+    // Where a distance stands in a box, by the Range MIN and MAX of the set-up being drawn.
+    double DistanceToX(const clsSensor& shownSetup, const clsBox& box, double distance) const;
+    // Lines with a pen width (pixels, rounded half-even) and style (0 solid, 2 dotted); the
+    // pen is 1 pixel solid again afterwards. DrawLineC goes on from the end of the last line.
+    void DrawLine(const clsPoint& p1, const clsPoint& p2, long colour, double width, short style);
+    void DrawLineC(const clsPoint& p, long colour, double width, short style);
+    static bool IsBetweenX(const clsPoint& p, const clsPoint& left, const clsPoint& right);
+    static bool IsRightOf(const clsPoint& a, const clsPoint& b);
+    // Shadow, body, outline and the dotted draw area of a visible box.
+    void DrawBox(const clsBox& box);
+    // The model pictures' mouse presses: right button with Alt, a sensor connected, opens the
+    // custom defaults window.
+    void HandleSensorPictureMouseDown(int Button, int Shift);
 
+    // The drawing layer of the client area: the recorded drawing and the lightweight shapes.
+    DiagramCanvas* canvas = nullptr;
+    // Output flags of the last redraw; read by the live display between redraws.
+    bool currentOutputEnabled = false;
+    bool voltageOutputEnabled = false;
+    bool switch1OutputEnabled = false;
+    bool switch2OutputEnabled = false;
+    // Switches drawn in setpoint mode at the last redraw.
+    bool switch1SetpointMode = false;
+    bool switch2SetpointMode = false;
+    clsBox boxRange;
+    clsBox boxAnalog;
+    clsBox boxSwitch1;
+    clsBox boxSwitch2;
+    // The markers, in the order their text backgrounds are drawn.
+    clsMarker2 markerMaxRange;
+    clsMarker2 markerMinRange;
+    clsMarker2 markerMaxOutput;
+    clsMarker2 markerMinOutput;
+    clsMarker2 markerMaxEndpoint;
+    clsMarker2 markerMinEndpoint;
+    clsMarker2 markerSwitch1On;
+    clsMarker2 markerSwitch1Off;
+    clsMarker2 markerSwitch1Setpoint;
+    clsMarker2 markerSwitch1Setpoint2;
+    clsMarker2 markerSwitch2On;
+    clsMarker2 markerSwitch2Off;
+    clsMarker2 markerSwitch2Setpoint;
+    clsMarker2 markerSwitch2Setpoint2;
+    clsMarker2 markerDistance;
+    // Click sources (made by BuildDiagramMarkers).
+    clsLabelAndMarker2* lamMinRange = nullptr;
+    clsLabelAndMarker2* lamMaxRange = nullptr;
+    clsLabelAndMarker2* lamMaxOutput = nullptr;
+    clsLabelAndMarker2* lamMinOutput = nullptr;
+    clsLabelAndMarker2* lamMinEndpoint = nullptr;
+    clsLabelAndMarker2* lamMaxEndpoint = nullptr;
+    clsLabelAndMarker2* lamSwitch1On = nullptr;
+    clsLabelAndMarker2* lamSwitch1Off = nullptr;
+    clsLabelAndMarker2* lamSwitch1Setpoint = nullptr;
+    clsLabelAndMarker2* lamSwitch1Setpoint2 = nullptr;
+    clsLabelAndMarker2* lamSwitch2On = nullptr;
+    clsLabelAndMarker2* lamSwitch2Off = nullptr;
+    clsLabelAndMarker2* lamSwitch2Setpoint = nullptr;
+    clsLabelAndMarker2* lamSwitch2Setpoint2 = nullptr;
+    // Design shapes that give the boxes their geometry (never shown).
+    ShapeControl* shpRangeBox = nullptr;
+    ShapeControl* shpAnalogBox = nullptr;
+    ShapeControl* shpSwitch1Box = nullptr;
+    ShapeControl* shpSwitch2Box = nullptr;
+    // Glyphs, value labels and headers of the markers.
+    PictureBox* mrkMinRange = nullptr;
+    PictureBox* mrkMaxRange = nullptr;
+    PictureBox* mrkMaxOutput = nullptr;
+    PictureBox* mrkMinOutput = nullptr;
+    PictureBox* mrkMinEndpoint = nullptr;
+    PictureBox* mrkMaxEndpoint = nullptr;
+    PictureBox* mrkSwitch1On = nullptr;
+    PictureBox* mrkSwitch1Off = nullptr;
+    PictureBox* mrkSwitch1Setpoint = nullptr;
+    PictureBox* mrkSwitch1Setpoint2 = nullptr;
+    PictureBox* mrkSwitch2On = nullptr;
+    PictureBox* mrkSwitch2Off = nullptr;
+    PictureBox* mrkSwitch2Setpoint = nullptr;
+    PictureBox* mrkSwitch2Setpoint2 = nullptr;
+    PictureBox* mrkDistance = nullptr;
+    MyLabel* lblMinRange = nullptr;
+    MyLabel* lblMaxRange = nullptr;
+    MyLabel* lblMaxOutput = nullptr;
+    MyLabel* lblMinOutput = nullptr;
+    MyLabel* lblMinEndpoint = nullptr;
+    MyLabel* lblMaxEndpoint = nullptr;
+    MyLabel* lblSwitch1On = nullptr;
+    MyLabel* lblSwitch1Off = nullptr;
+    MyLabel* lblSwitch1Setpoint = nullptr;
+    MyLabel* lblSwitch1Setpoint2 = nullptr;
+    MyLabel* lblSwitch2On = nullptr;
+    MyLabel* lblSwitch2Off = nullptr;
+    MyLabel* lblSwitch2Setpoint = nullptr;
+    MyLabel* lblSwitch2Setpoint2 = nullptr;
+    MyLabel* lblDistance = nullptr;
+    MyLabel* hdrMinRange = nullptr;
+    MyLabel* hdrMaxRange = nullptr;
+    MyLabel* hdrMinEndpoint = nullptr;
+    MyLabel* hdrMaxEndpoint = nullptr;
+    MyLabel* hdrSwitch1Setpoint = nullptr;
+    MyLabel* hdrSwitch1Setpoint2 = nullptr;
+    MyLabel* hdrSwitch2Setpoint = nullptr;
+    MyLabel* hdrSwitch2Setpoint2 = nullptr;
+    // Section titles and the two output-level headers.
+    MyLabel* lblAnalog = nullptr;
+    MyLabel* lblSwitch1 = nullptr;
+    MyLabel* lblSwitch2 = nullptr;
+    MyLabel* hdrLowValue = nullptr;
+    MyLabel* hdrHighValue = nullptr;
+    // Echo strength, status indicators and the large distance of models without outputs.
+    QLabel* lblPWText = nullptr;
+    ProgressBar* pbPulseWidth1 = nullptr;
+    ProgressBar* pbPulseWidth2 = nullptr;
+    MyLabel* lblRefStatus = nullptr;
+    MyLabel* lblTargetStatus = nullptr;
+    QLabel* lblLargeDistance = nullptr;
+    // The 18 model pictures (objectNames imgQN64, imgQN64v, ...), plain and variant by group.
+    QList<SensorPicture*> sensorPictures;
+
+private:
+    void BuildDiagramDesign(); // frmMainNewDiagramLayout.cpp
+    void DrawRangeSection(const clsSensor& shownSetup);
+    void DrawAnalogSection(const clsSensor& shownSetup);
+    void DrawSwitch1Section(const clsSensor& shownSetup);
+    void DrawSwitch2Section(const clsSensor& shownSetup);
+    void DrawSwitchSection(const clsSensor& shownSetup, int switchNumber);
+    void DrawMarkerBackgrounds();
+    void DrawMarkerBackground(const clsMarker2& marker);
+    void ShowModelPicture(const clsSensor& shownSetup);
+    // The value text of a distance: its number in the unit's format, a blank, the unit's name.
+    QString DistanceText(double distance) const;
+
+public:
     // ---- Live displays over the diagram (frmMainNewLive*.cpp) -------------------------------
     void ShowDistanceIndicator(bool on);
     void ShowLiveDistance();
@@ -298,6 +449,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -316,6 +468,7 @@ private:
     bool loaded_ = false;
     bool unloaded_ = false;
     bool activatedOnce_ = false;
+    bool shownOnce_ = false;
     bool quickConnectNext_ = false; // the next Connect arms the dialog's automatic Connect
     bool activationPosted_ = false;
     bool closePending_ = false;

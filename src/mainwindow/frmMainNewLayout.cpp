@@ -220,6 +220,8 @@ void frmMainNew::BuildDesign() {
     timSensorConnected->setObjectName(QStringLiteral("timSensorConnected"));
     timSensorConnected->setInterval(300);
 
+    BuildDiagramDesign(); // frmMainNewDiagramLayout.cpp
+
     shpWorkspace->lower();
     shpFilespace->lower();
 

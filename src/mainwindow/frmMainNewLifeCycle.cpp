@@ -36,6 +36,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <cstdio>
 
@@ -168,13 +169,14 @@ void frmMainNew::Form_Load() {
 }
 
 void frmMainNew::CreateUserFolders() {
-    // Errors are of no consequence here: a folder that cannot be made is passed over.
+    // Errors are of no consequence here: a folder that cannot be made is passed over. Each is
+    // made with the whole path, so a missing documents folder does not leave them out.
     const QString documents = Module1::GetDocumentsFolder();
     if (!documents.isEmpty()) {
-        QDir().mkdir(Paths::join(documents, Paths::kConfigurationsFolder));
-        QDir().mkdir(Paths::join(documents, Paths::kLogsFolder));
+        QDir().mkpath(Paths::join(documents, Paths::kConfigurationsFolder));
+        QDir().mkpath(Paths::join(documents, Paths::kLogsFolder));
     }
-    QDir().mkdir(Paths::updatesFolder());
+    QDir().mkpath(Paths::updatesFolder());
 }
 
 void frmMainNew::CheckFolderPreferences() {
@@ -234,6 +236,23 @@ void frmMainNew::PlaceHelpTipImages() {
 }
 
 // ---- Activate --------------------------------------------------------------------------------
+
+void frmMainNew::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!loaded_ || unloaded_ || shownOnce_)
+        return;
+    shownOnce_ = true;
+    // Without a window manager no activation may ever come (a bare X server): the first
+    // activation's work then runs once the window is shown. Should an activation have come
+    // first, it has done that work already.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!activatedOnce_)
+                Form_Activate();
+        },
+        Qt::QueuedConnection);
+}
 
 bool frmMainNew::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && loaded_ && !unloaded_ && !activationPosted_) {

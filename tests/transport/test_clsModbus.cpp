@@ -450,6 +450,15 @@ TEST(ModbusSettings, ProcReadTaskStoresThePeriodEvenWhenRefused) {
 
 namespace {
 
+// A time-out above the Modbus client's own default of one second reaches the client: a reply
+// that comes after 1.2 s within a time-out of 1.5 s is taken.
+TEST_P(ModbusBus, ATimeOutAboveOneSecondReachesTheClient) {
+    ASSERT_TRUE(open(1500));
+    slave->sensor().faultNext(sim::Fault::delay(1200));
+    auto regs = image();
+    EXPECT_TRUE(modbus->ReadRegisters(0, 4, regs)) << modbus->ErrorString().toStdString();
+}
+
 // Broken replies end within the time-out with a failure, the array untouched, and the bus
 // usable afterwards.
 TEST_P(ModbusBus, BrokenRepliesFailWithinTheTimeout) {

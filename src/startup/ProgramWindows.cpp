@@ -1,11 +1,15 @@
 #include "startup/ProgramWindows.h"
 
+#include "connection/frmCommunication.h"
+#include "connection/frmConnectAdvanced.h"
 #include "connection/frmConnectSensor.h"
+#include "connection/frmSetInterface.h"
 #include "dialogs/frmTollvanePrefs.h"
 #include "mainwindow/frmMainNew.h"
 #include "services/GlobalObjects.h"
 #include "startup/frmSplash.h"
 #include "startup/modPublicClasses.h"
+#include "ui/Fonts.h"
 #include "ui/WindowTable.h"
 #include "ui/frmBigWarningError.h"
 #include "ui/frmEdit.h"
@@ -24,6 +28,7 @@ template <typename W> void add(const char* name) {
 void Register() {
     GlobalObjectsOwner::Install(&modPublicClasses::CreatePublicClasses,
                                 &modPublicClasses::DestroyPublicClasses);
+    Fonts::installApplicationFont();
 
     add<frmMainNew>("frmMainNew");
     // By name the splash window is the About box: the start procedure makes its splash itself.
@@ -34,6 +39,9 @@ void Register() {
     });
     add<frmTollvanePrefs>("frmTollvanePrefs");
     add<frmConnectSensor>("frmConnectSensor");
+    add<frmConnectAdvanced>("frmConnectAdvanced");
+    add<frmCommunication>("frmCommunication");
+    add<frmSetInterface>("frmSetInterface");
     add<frmWarningError>("frmWarningError");
     add<frmBigWarningError>("frmBigWarningError");
     add<frmTeachWarning>("frmTeachWarning");

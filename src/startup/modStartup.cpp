@@ -1,5 +1,6 @@
 #include "startup/modStartup.h"
 
+#include "connection/frmSetInterface.h"
 #include "mainwindow/frmMainNew.h"
 #include "platform/Paths.h"
 #include "platform/Wait.h"
@@ -92,11 +93,15 @@ Outcome Main(const QStringList& arguments) {
 
     const QString commandLine = arguments.join(QLatin1Char(' '));
     if (commandLine == QLatin1String("SETINTERFACE")) {
-        // This mode ends the program directly: the main window stays hidden and its unload
-        // steps do not run.
-        say("the SETINTERFACE mode (switching a sensor between RS-232 and RS-485) is not "
-            "available in this build.");
-        return {false, kModeNotAvailable};
+        // The interface dialog is this mode's whole window; leaving it ends the program
+        // directly: the main window stays loaded and hidden, and its unload steps (the
+        // preference save among them) do not run.
+        {
+            frmSetInterface dialog;
+            dialog.exec();
+        }
+        ReleaseInstanceLock();
+        return {false, 0};
     }
     if (commandLine == QLatin1String("PARAMS")) {
         say("the PARAMS mode (writing the firmware parameter files) is not available in this "

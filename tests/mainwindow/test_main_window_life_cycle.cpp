@@ -54,7 +54,7 @@ TEST_F(MainWindow, FixedSizeAndDesignPlaces) {
         {"fraPolling", twips(12360, 1080, 1770, 1305)},
         {"numPollPeriod", twips(240, 240, 855, 495)},
         {"lblLOS", twips(1200, 480, 345, 255)},
-        {"chkDoPolling", twips(130, 840, 1335, 375)},
+        {"chkDoPolling", twips(130, 840, 1395, 375)}, // wider: the indicator takes more here
         {"numBodyTemp", twips(11760, 5040, 2295, 285)},
         // Load puts the help-tip images 140 twips from the lower right corner.
         {"imgEnableTTT", twips(14295 - 480 - 140, 8955 - 480 - 140, 480, 480)},

@@ -107,8 +107,9 @@ TEST_F(Status, TickSetsTheMenusByConnectionAndView) {
         tick();
         EXPECT_EQ(form->mnuWriteFile->isEnabled(), v.write);
         EXPECT_EQ(form->mnuUpdateFile->isEnabled(), v.update);
-        if (v.item == form->tbrSensor)
+        if (v.item == form->tbrSensor) {
             EXPECT_EQ(WindowGate::Wanted(form->tbrFront), v.front);
+        }
     }
     EXPECT_TRUE(form->mnuReadFile->isEnabled());
 }

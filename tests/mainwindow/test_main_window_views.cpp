@@ -321,8 +321,9 @@ TEST_F(Views, EachViewSetsItsCaptionFrameToolsAndDescription) {
             }
             EXPECT_EQ(!form->SftMaskDescription->isHidden(), v.editBox);
             EXPECT_EQ(form->lblDescription->isHidden(), v.editBox);
-            if (!v.editBox)
+            if (!v.editBox) {
                 EXPECT_EQ(form->lblDescription->Caption(), v.description);
+            }
             EXPECT_EQ(rec.calls, v.calls);
             EXPECT_EQ(form->distanceIndicatorOn, v.indicator);
             EXPECT_EQ(!form->numBodyTemp->isHidden(), v.bodyTemp);
@@ -526,9 +527,10 @@ TEST_F(Views, CompareIconsShowAndBlinkAndOpenTheirReports) {
                          .toStdString());
         clsSensor::Copy(*gWorkspaceSetup, *gSensorSetup);
         clsSensor::Copy(*gWorkspaceSetup, *gFileSetup);
-        if (c.sensorDiffers)
+        if (c.sensorDiffers) {
             ASSERT_EQ(gSensorSetup->Parameter(31, gWorkspaceSetup->Parameter(31) + 1),
                       ParameterStatus::Ok);
+        }
         if (c.fileDiffers)
             gFileSetup->Description("another text");
         gSensorSetup->SensorConnected(c.connected);

@@ -223,8 +223,9 @@ TEST(ToolbarItem, CaptionIsEmphasisedWhileEnabledAndOnAndStaysCentredUnderItsBut
         const QFont f = bar[0].label->font();
         EXPECT_EQ(f.bold(), c.emphasis);
         EXPECT_EQ(f.underline(), c.emphasis);
-        if (c.emphasis)
+        if (c.emphasis) {
             EXPECT_GT(bar[0].label->width(), plainWidth); // re-sized to the bold text
+        }
         const QRect b = bar[0].button->geometry();
         const QRect l = bar[0].label->geometry();
         EXPECT_EQ(l.top(), b.bottom() + 1);
@@ -323,8 +324,9 @@ TEST(ToolbarItem, DragStartsWithTheRightButtonOrShiftAndCarriesItsMessage) {
         QTest::mouseRelease(bar[c.item].button, c.mouse, c.keys);
         EXPECT_EQ(started, c.drags ? QStringList{"WORKSPACE"} : QStringList{});
         // A drag takes the release: no click follows it.
-        if (c.drags)
+        if (c.drags) {
             EXPECT_TRUE(bar.events.empty());
+        }
     }
 }
 

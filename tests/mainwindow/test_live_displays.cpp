@@ -9,6 +9,10 @@
 #include "diagram/Transistor.h"
 #include "diagram/Voltmeter.h"
 #include "diagram/XferProgress.h"
+#include "mainwindow/clsToolBarItem.h"
+#include "platform/Numbers.h"
+#include "sensor/modModelModule.h"
+#include "support/ShortPortSim.h"
 #include "ui/MyLabel.h"
 
 #include <QImage>
@@ -441,4 +445,65 @@ TEST_F(MetersAndSwitches, DesignPlaces) {
         EXPECT_EQ(s.s->FillColor(), 0);
     }
     EXPECT_TRUE(form->XferProgress->isHidden());
+}
+
+// ---- End to end: the simulated sensor over TCP loopback --------------------------------------
+
+TEST_F(MainWindow, LiveReadingsOfTheSimulatedSensorReachTheDiagram) {
+    QString error;
+    const auto simulator = startSimOnShortPort({}, &error);
+    ASSERT_TRUE(simulator) << error.toStdString();
+    sim::SimulatedSensor& sensor = *simulator;
+    const int port = sensor.tcpPort();
+    load(QStringLiteral("AUTO IP1,127.0.0.1,%1").arg(port));
+    showAndActivate();
+    ASSERT_TRUE(Wait::until([] { return gSensorSetup && gSensorSetup->SensorConnected(); }, 15000))
+        << boxes.texts().join(" | ").toStdString();
+    ASSERT_EQ(gCurrentView, 1);
+    ASSERT_TRUE(form->distanceIndicatorOn);
+
+    // A target held by the simulator: the overlay stands at its distance, in green and blue.
+    const int counts = 9000;
+    const double inches = counts * modModelModule::ModelID2CF(1000);
+    sensor.setTargetDistance(1, counts);
+    ASSERT_TRUE(Wait::until(
+        [&] {
+            return std::abs(form->lastGoodDistance - inches) < 0.01 &&
+                   form->linSensorVert->BorderColor() == rgb(0, 200, 0);
+        },
+        10000))
+        << form->lastGoodDistance << " for " << inches;
+    const double p31 = gSensorSetup->Parameter(31), p32 = gSensorSetup->Parameter(32);
+    const clsBox& a = form->boxAnalog;
+    const double d = form->lastGoodDistance;
+    const double x = a.Left + a.Margin + (a.Width - 2 * a.Margin) * (d - p31) / (p32 - p31);
+    EXPECT_NEAR(form->linSensorVert->X1(), x, 0.01);
+    EXPECT_EQ(form->lblDistance->Caption(), Numbers::fixedText(d, 2));
+    EXPECT_TRUE(form->AmpMeter->Line1().Visible) << "the needles move with the readings";
+    EXPECT_DOUBLE_EQ(form->AmpMeter->Value(), gSensorSetup->Parameter(82));
+    EXPECT_DOUBLE_EQ(form->Voltmeter->Value(), gSensorSetup->Parameter(81));
+
+    // No target: red, the notice, the overlay where the target was.
+    sensor.setNoTarget(1, true);
+    ASSERT_TRUE(Wait::until(
+        [&] {
+            return form->linSensorVert->BorderColor() == rgb(200, 0, 0) &&
+                   form->lblNoCommunications->text() == "No Target Detected";
+        },
+        10000));
+    EXPECT_NEAR(form->linSensorVert->X1(), x, 0.01);
+    EXPECT_EQ(form->lblDistance->BackColor(), rgb(200, 0, 0));
+
+    // The Workspace view hides the overlay, and readings leave it hidden.
+    sensor.setNoTarget(1, false);
+    form->tbrWorkspace->setState(true);
+    EXPECT_FALSE(form->distanceIndicatorOn);
+    const int seen = sensor.requestCount();
+    ASSERT_TRUE(Wait::until([&] { return sensor.requestCount() >= seen + 2; }, 10000));
+    QApplication::processEvents();
+    EXPECT_FALSE(form->linSensorVert->Visible());
+    EXPECT_FALSE(form->linSensorHorz->Visible());
+    EXPECT_TRUE(form->picTarget->isHidden());
+    EXPECT_TRUE(form->lblDistance->isHidden());
+    EXPECT_TRUE(form->mrkDistance->isHidden());
 }

@@ -22,8 +22,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+inline std::ostream& operator<<(std::ostream& os, const QString& s) {
+    return os << '"' << s.toStdString() << '"';
+}
 inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
+    *os << s;
 }
 
 class DialogTest : public ::testing::Test {

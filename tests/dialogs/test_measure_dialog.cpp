@@ -453,6 +453,7 @@ TEST_F(MeasureDialog, HiddenGesturesAndTheBackground) {
     EXPECT_TRUE(d.chkShortMode->isVisible());
     EXPECT_TRUE(d.chkAutoDrive->isVisible());
     EXPECT_TRUE(d.numTransmitPulses->isVisible());
+    EXPECT_TRUE(LayoutCheck::textsWhole(&d));
 
     // The background: the compensation list afresh with its choice, and the information.
     const QPoint background(2, 2);

@@ -123,14 +123,18 @@ TEST_F(SettingsDialogs, OkWithoutChangesKeepsASetupReadFromTheSensor) {
     clsSensor::Copy(*gSensorSetup, *gWorkspaceSetup);
     gWorkspaceSetup->EncodeRawData();
     const auto before = image();
-    for (const char* name : kDialogs) {
-        SCOPED_TRACE(name);
-        boxes.clear();
-        run(QString::fromLatin1(name), nullptr, "cmdOK");
-        EXPECT_TRUE(boxes.requests.empty()) << boxes.texts().join(" | ");
-        EXPECT_TRUE(closedWith(QDialog::Accepted));
-        for (int r = 0; r < clsSensor::RegisterCount; ++r)
-            EXPECT_EQ(image()[r], before[r]) << "register " << r;
+    // Inches, mm and counts: each rounds the shown distances its own way.
+    for (short unit : {0, 3, 6}) {
+        gPreferences->IntParameter(Pref::DistanceUnits, unit);
+        for (const char* name : kDialogs) {
+            SCOPED_TRACE(std::string(name) + " unit " + std::to_string(unit));
+            boxes.clear();
+            run(QString::fromLatin1(name), nullptr, "cmdOK");
+            EXPECT_TRUE(boxes.requests.empty()) << boxes.texts().join(" | ");
+            EXPECT_TRUE(closedWith(QDialog::Accepted));
+            for (int r = 0; r < clsSensor::RegisterCount; ++r)
+                EXPECT_EQ(image()[r], before[r]) << "register " << r;
+        }
     }
 }
 

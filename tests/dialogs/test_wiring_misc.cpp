@@ -38,6 +38,7 @@ TEST_F(WiringDialog, NineWireOutputsSkipTheAnalogEntry) {
         EXPECT_EQ(d.cboOut1Config->CaptionText(), "Switch #1");
         EXPECT_EQ(d.CboOut2Config->CaptionText(), "Switch #2");
         EXPECT_TRUE(d.lblViolet->isVisible());
+        EXPECT_TRUE(LayoutCheck::textsWhole(&d));
         d.cmdOK->click();
         EXPECT_TRUE(closedWith(QDialog::Accepted));
         EXPECT_EQ(get(91), c.storedAgain);
@@ -132,6 +133,7 @@ TEST_F(WiringDialog, SerialOnlyModelsShowFourWiresAndWriteNothing) {
         EXPECT_FALSE(w->isVisible()) << w->objectName();
     EXPECT_EQ(d.lblYellow->text(), "RS-232  In/RS-485 B+");
     EXPECT_EQ(d.cboOut1Config->ListCount(), 0);
+    EXPECT_TRUE(LayoutCheck::textsWhole(&d));
     d.cmdOK->click();
     EXPECT_TRUE(closedWith(QDialog::Accepted));
     EXPECT_EQ(image(), before);

@@ -113,8 +113,9 @@ TEST_F(Startup, CommandLineWordsAreMatchedWholeAndExactly) {
             EXPECT_FALSE(f->IsUnloaded());
             discardWithoutUnload();
         } else if (mode == "params") {
-            // The normal shutdown has run; the window was never shown.
-            EXPECT_NE(outcome.exitCode, 0);
+            // The files are written, the normal shutdown has run; the window was never shown.
+            EXPECT_EQ(outcome.exitCode, 0);
+            EXPECT_TRUE(QFileInfo::exists(Paths::paramsFolder() + "/QN64S1_STD.param"));
             EXPECT_TRUE(f->IsUnloaded());
             EXPECT_FALSE(modPublicClasses::PublicClassesExist());
             closeProgram();

@@ -197,3 +197,30 @@ TEST_F(SettingsDialogs, CancelAfterChangesWritesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsDialogs, AValueTheSetupRefusesUndoesTheWholeOk) {
+    // A model ID the model table does not know: distances cannot be stored.
+    gWorkspaceSetup->Fields().ModelID = 999;
+    const SensorRecord before = gWorkspaceSetup->Fields();
+    run(
+        "frmSwitches",
+        [](QDialog& d) {
+            choose(child<ChoiceList>(d, "cboSwitch1PwrUp"), 1); // written before the distance
+            type(child<MaskedEdit>(d, "numSwitch1Hysteresis_Setpoint2"), "1");
+        },
+        "cmdOK");
+    ASSERT_FALSE(boxes.requests.empty());
+    const auto& last = boxes.requests.back();
+    EXPECT_EQ(last.boxType, 4);
+    EXPECT_EQ(last.caption, "Switch Outputs");
+    EXPECT_EQ(last.text, "The Workspace was not changed: the value of parameter 46 could not be "
+                         "stored (Unknown sensor model).");
+    EXPECT_TRUE(stillOpen());
+    EXPECT_EQ(gWorkspaceSetup->Fields().Switch1PwrUp, before.Switch1PwrUp);
+    EXPECT_EQ(gWorkspaceSetup->Fields().Switch1Hysteresis_Setpoint2,
+              before.Switch1Hysteresis_Setpoint2);
+}
+
+} // namespace

@@ -4,11 +4,15 @@
 #include "connection/frmConnectAdvanced.h"
 #include "connection/frmConnectSensor.h"
 #include "connection/frmSetInterface.h"
+#include "dialogs/GainSettingsLauncher.h"
+#include "dialogs/frmGainSettings.h"
+#include "dialogs/frmGainTable.h"
 #include "dialogs/frmMeasurements.h"
 #include "dialogs/frmMisc.h"
 #include "dialogs/frmOutputs.h"
 #include "dialogs/frmRawData.h"
 #include "dialogs/frmRestricted.h"
+#include "dialogs/frmSelectPreset.h"
 #include "dialogs/frmSwitches.h"
 #include "dialogs/frmTollvanePrefs.h"
 #include "dialogs/frmWiring.h"
@@ -45,6 +49,11 @@ void Register() {
         return about;
     });
     add<frmTollvanePrefs>("frmTollvanePrefs");
+    add<frmGainSettings>("frmGainSettings");
+    static GainSettingsLauncher gainEditor;
+    GainEditorLauncher::Install(&gainEditor);
+    add<frmGainTable>("frmGainTable");
+    add<frmSelectPreset>("frmSelectPreset");
     add<frmConnectSensor>("frmConnectSensor");
     add<frmConnectAdvanced>("frmConnectAdvanced");
     add<frmCommunication>("frmCommunication");

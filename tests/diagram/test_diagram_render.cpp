@@ -5,7 +5,6 @@
 #include "SimulatedSensor.h"
 #include "diagram/LightweightControl.h"
 #include "diagram/ProgressBar.h"
-#include "support/ShortPortSim.h"
 
 #include <QImage>
 #include <QLabel>
@@ -105,9 +104,8 @@ TEST_F(Diagram, LightweightShapesPaintOverTheDrawingAndUnderControls) {
 
 TEST_F(Diagram, ConnectShowsTheEchoStrengthFromFirmware47On) {
     for (int firmware : {46, 47}) {
-        QString error;
-        const auto simulator = startSimOnShortPort({}, &error);
-        ASSERT_TRUE(simulator) << error.toStdString();
+        auto simulator = startSimOnFourDigitPort();
+        ASSERT_TRUE(simulator);
         sim::SimulatedSensor& sensor = *simulator;
         const int port = sensor.tcpPort();
         ASSERT_TRUE(sensor.setRegister(1, 530, uint16_t(firmware)));

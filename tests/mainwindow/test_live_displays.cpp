@@ -12,7 +12,7 @@
 #include "mainwindow/clsToolBarItem.h"
 #include "platform/Numbers.h"
 #include "sensor/modModelModule.h"
-#include "support/ShortPortSim.h"
+#include "support/SimBus.h"
 #include "ui/MyLabel.h"
 
 #include <QImage>
@@ -450,9 +450,8 @@ TEST_F(MetersAndSwitches, DesignPlaces) {
 // ---- End to end: the simulated sensor over TCP loopback --------------------------------------
 
 TEST_F(MainWindow, LiveReadingsOfTheSimulatedSensorReachTheDiagram) {
-    QString error;
-    const auto simulator = startSimOnShortPort({}, &error);
-    ASSERT_TRUE(simulator) << error.toStdString();
+    auto simulator = startSimOnFourDigitPort();
+    ASSERT_TRUE(simulator);
     sim::SimulatedSensor& sensor = *simulator;
     const int port = sensor.tcpPort();
     load(QStringLiteral("AUTO IP1,127.0.0.1,%1").arg(port));

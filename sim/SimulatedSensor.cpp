@@ -825,6 +825,10 @@ bool SimulatedSensor::setTargetDistance(int address, std::optional<int> counts) 
                       [counts](SensorState& s) { s.setTargetDistance(counts); });
 }
 
+bool SimulatedSensor::setNoTarget(int address, bool on) {
+    return withSensor(d->bus, d->mutex, address, [on](SensorState& s) { s.setNoTarget(on); });
+}
+
 bool SimulatedSensor::setStreaming(int address, bool on) {
     return withSensor(d->bus, d->mutex, address, [on](SensorState& s) { s.setStreaming(on); });
 }

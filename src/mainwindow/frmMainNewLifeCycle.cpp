@@ -1,6 +1,7 @@
 // The main window's life cycle: Load, Activate, Unload, the "AUTO" command line, the user
 // folders, the DPI warning, the window-wide key and mouse handlers, the help-tip images, Exit
 // and About.
+#include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
 
 #include "platform/Geometry.h"
@@ -67,6 +68,7 @@ void note(const QString& text) {
 
 frmMainNew::frmMainNew(QWidget* parent) : QMainWindow(parent) {
     BuildDesign();
+    BuildViewsDesign();
     setAttribute(Qt::WA_DeleteOnClose);
 
     connect(mnuExit, &QAction::triggered, this, &frmMainNew::mnuExit_Click);
@@ -129,8 +131,8 @@ void frmMainNew::Form_Load() {
     PlaceHelpTipImages();
     modSetControlStyles::AddFormToolTips(this);
 
-    // The diagram's boxes and markers (the toolbar joins them here with the views).
     BuildDiagramBoxes();
+    BuildToolbar();
     BuildDiagramMarkers();
 
     modEnums::InitEnums();
@@ -154,10 +156,16 @@ void frmMainNew::Form_Load() {
     (void)gWorkspaceSetup->Parameter(99, model);
     gWorkspaceSetup->DefaultData();
 
-    // The first diagram, of the Workspace (until the views select the Workspace view here).
-    RedrawScreen();
+    tbrWorkspace->setState(true); // the first view, its caption and diagram
 
-    chkDoPolling->setChecked(gPreferences->BoolParameter(Pref::MainScreenDoPolling));
+    // A change of the box runs its Click handler as a user's click would (Qt emits no click
+    // for a change made from code).
+    const bool doPolling = gPreferences->BoolParameter(Pref::MainScreenDoPolling);
+    if (chkDoPolling->isChecked() != doPolling) {
+        chkDoPolling->setChecked(doPolling);
+        chkDoPolling_Click();
+    }
+    timSensorConnected->start();
 }
 
 void frmMainNew::CreateUserFolders() {
@@ -341,6 +349,7 @@ void frmMainNew::Form_Unload() {
     unloaded_ = true;
 
     timSensorConnected->stop();
+    UnloadLiveWindows();
 
     if (gModbus)
         gModbus->CloseBus();

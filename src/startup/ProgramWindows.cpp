@@ -4,6 +4,8 @@
 #include "connection/frmConnectAdvanced.h"
 #include "connection/frmConnectSensor.h"
 #include "connection/frmSetInterface.h"
+#include "dialogs/frmActive2Default.h"
+#include "dialogs/frmTRCalibrate.h"
 #include "dialogs/frmTollvanePrefs.h"
 #include "mainwindow/frmMainNew.h"
 #include "services/GlobalObjects.h"
@@ -38,6 +40,8 @@ void Register() {
         return about;
     });
     add<frmTollvanePrefs>("frmTollvanePrefs");
+    add<frmTRCalibrate>("frmTRCalibrate");
+    add<frmActive2Default>("frmActive2Default");
     add<frmConnectSensor>("frmConnectSensor");
     add<frmConnectAdvanced>("frmConnectAdvanced");
     add<frmCommunication>("frmCommunication");

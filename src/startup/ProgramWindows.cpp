@@ -6,7 +6,18 @@
 #include "connection/frmSetInterface.h"
 #include "dialogs/frmActive2Default.h"
 #include "dialogs/frmTRCalibrate.h"
+#include "dialogs/GainSettingsLauncher.h"
+#include "dialogs/frmGainSettings.h"
+#include "dialogs/frmGainTable.h"
+#include "dialogs/frmMeasurements.h"
+#include "dialogs/frmMisc.h"
+#include "dialogs/frmOutputs.h"
+#include "dialogs/frmRawData.h"
+#include "dialogs/frmRestricted.h"
+#include "dialogs/frmSelectPreset.h"
+#include "dialogs/frmSwitches.h"
 #include "dialogs/frmTollvanePrefs.h"
+#include "dialogs/frmWiring.h"
 #include "mainwindow/frmMainNew.h"
 #include "services/GlobalObjects.h"
 #include "startup/frmSplash.h"
@@ -42,6 +53,11 @@ void Register() {
     add<frmTollvanePrefs>("frmTollvanePrefs");
     add<frmTRCalibrate>("frmTRCalibrate");
     add<frmActive2Default>("frmActive2Default");
+    add<frmGainSettings>("frmGainSettings");
+    static GainSettingsLauncher gainEditor;
+    GainEditorLauncher::Install(&gainEditor);
+    add<frmGainTable>("frmGainTable");
+    add<frmSelectPreset>("frmSelectPreset");
     add<frmConnectSensor>("frmConnectSensor");
     add<frmConnectAdvanced>("frmConnectAdvanced");
     add<frmCommunication>("frmCommunication");
@@ -50,6 +66,13 @@ void Register() {
     add<frmBigWarningError>("frmBigWarningError");
     add<frmTeachWarning>("frmTeachWarning");
     add<frmEdit>("frmEdit");
+    add<frmMeasurements>("frmMeasurements");
+    add<frmOutputs>("frmOutputs");
+    add<frmSwitches>("frmSwitches");
+    add<frmWiring>("frmWiring");
+    add<frmMisc>("frmMisc");
+    add<frmRawData>("frmRawData");
+    add<frmRestricted>("frmRestricted");
 }
 
 } // namespace ProgramWindows

@@ -4,6 +4,7 @@
 #include "diagram/SensorPicture.h"
 #include "dialogs/frmTRCalibrate.h"
 #include "mainwindow/MainWindowFixture.h"
+#include "support/SimBus.h"
 #include "ui/WindowTable.h"
 
 #include <QPushButton>
@@ -13,19 +14,9 @@ namespace {
 class ConnectedMainWindow : public MainWindow {
 protected:
     void connectSensor() {
-        // A port the connection's port entry can hold, apart from the other test programs'.
-        for (int port = 5000 + int((QCoreApplication::applicationPid() + 7) % 4000);
-             !sensor && port < 9999; port += 53) {
-            sim::SimOptions o;
-            o.tcp = true;
-            o.tcpPort = uint16_t(port);
-            auto candidate = std::make_unique<sim::SimulatedSensor>(o);
-            if (candidate->start()) {
-                sensor = std::move(candidate);
-                this->port = port;
-            }
-        }
+        sensor = startSimOnFourDigitPort();
         ASSERT_TRUE(sensor);
+        port = sensor->tcpPort();
         storePreferences(
             [](clsTollvaneINI& p) { p.BoolParameter(Pref::MainScreenDoPolling, true); });
         load(QStringLiteral("AUTO IP1,127.0.0.1,%1").arg(port));

@@ -36,8 +36,9 @@ TEST_F(EveryWindow, ShowsEveryCaptionAndTextWhole) {
                    (window->windowHandle() && window->windowHandle()->isExposed());
         });
         EXPECT_TRUE(settled);
-        if (window && window->isVisible())
+        if (window && window->isVisible()) {
             EXPECT_TRUE(LayoutCheck::textsWhole(window));
+        }
         if (window)
             window->hide();
         delete window.data();

@@ -4,6 +4,8 @@
 #include "connection/frmConnectAdvanced.h"
 #include "connection/frmConnectSensor.h"
 #include "connection/frmSetInterface.h"
+#include "dialogs/frmActive2Default.h"
+#include "dialogs/frmTRCalibrate.h"
 #include "dialogs/GainSettingsLauncher.h"
 #include "dialogs/frmGainSettings.h"
 #include "dialogs/frmGainTable.h"
@@ -49,6 +51,8 @@ void Register() {
         return about;
     });
     add<frmTollvanePrefs>("frmTollvanePrefs");
+    add<frmTRCalibrate>("frmTRCalibrate");
+    add<frmActive2Default>("frmActive2Default");
     add<frmGainSettings>("frmGainSettings");
     static GainSettingsLauncher gainEditor;
     GainEditorLauncher::Install(&gainEditor);

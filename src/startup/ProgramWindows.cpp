@@ -1,6 +1,9 @@
 #include "startup/ProgramWindows.h"
 
+#include "connection/GroupControlState.h"
 #include "connection/frmConnectSensor.h"
+#include "connection/frmNetList.h"
+#include "connection/frmSensorSource.h"
 #include "dialogs/frmTollvanePrefs.h"
 #include "mainwindow/frmMainNew.h"
 #include "services/GlobalObjects.h"
@@ -24,6 +27,7 @@ template <typename W> void add(const char* name) {
 void Register() {
     GlobalObjectsOwner::Install(&modPublicClasses::CreatePublicClasses,
                                 &modPublicClasses::DestroyPublicClasses);
+    modPublicClasses::AddCompanion(&GroupControlState::Create, &GroupControlState::Destroy);
 
     add<frmMainNew>("frmMainNew");
     // By name the splash window is the About box: the start procedure makes its splash itself.
@@ -34,6 +38,8 @@ void Register() {
     });
     add<frmTollvanePrefs>("frmTollvanePrefs");
     add<frmConnectSensor>("frmConnectSensor");
+    add<frmNetList>("frmNetList");
+    add<frmSensorSource>("frmSensorSource");
     add<frmWarningError>("frmWarningError");
     add<frmBigWarningError>("frmBigWarningError");
     add<frmTeachWarning>("frmTeachWarning");

@@ -89,6 +89,10 @@ public:
     static constexpr int kBlinkMs = 500;
     static constexpr int kBarStepTwips = 100;
 
+Q_SIGNALS:
+    // A SYNC test has listened to the line (not sent when it could not open the port).
+    void MasterSyncTested(bool heard);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -79,6 +79,7 @@ void frmNetList::TestMasterSync() {
     SetMasterStatusText(heard ? QStringLiteral("Master SYNC = ON!")
                               : QStringLiteral("Master SYNC = OFF!"));
     m_syncTestRunning = false;
+    emit MasterSyncTested(heard);
 }
 
 void frmNetList::MasterSyncOff() {

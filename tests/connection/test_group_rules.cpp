@@ -2,9 +2,13 @@
 // busy bars' bounce, member-file names and the group file's lists.
 #include "connection/GroupControlState.h"
 #include "connection/frmNetList.h"
+#include "platform/MessageService.h"
+#include "platform/Wait.h"
 #include "services/GlobalObjects.h"
 #include "startup/modPublicClasses.h"
 #include "ui/WindowTable.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -118,6 +122,22 @@ TEST(GroupRules, StateLivesWithTheGlobalObjectsAndTheWindowIsInTheTable) {
     GlobalObjects again;
     ASSERT_NE(gGroupControlState, nullptr);
     EXPECT_EQ(gGroupControlState->FoundCount, 0); // a new run starts empty
+}
+
+TEST(GroupRules, WindowOpensWithoutTheProgramsObjects) {
+    // As a check over every window of the table opens it: nothing to talk to, a box, no crash.
+    MessageService::RecordingResponder boxes;
+    MessageService::ScopedResponder guard(&boxes);
+    std::unique_ptr<QWidget> w(WindowTable::create("frmNetList"));
+    ASSERT_NE(w, nullptr);
+    w->show();
+    auto* list = static_cast<frmNetList*>(w.get());
+    ASSERT_TRUE(Wait::until([&] { return list->StartupCheckDone(); }, 5000));
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].caption, "Com Port Validation");
+    std::unique_ptr<QWidget> source(WindowTable::create("frmSensorSource"));
+    ASSERT_NE(source, nullptr);
+    source->show();
 }
 
 } // namespace

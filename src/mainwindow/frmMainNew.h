@@ -13,17 +13,25 @@
 // only when the window really closes (the close box, Exit, the end of the "PARAMS" mode), never
 // from the destructor. A close while a command waits on the sensor is put off until the command
 // has returned.
+#include <QList>
 #include <QMainWindow>
 #include <QPointF>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+#include "diagram/clsBox.h"
+#include "diagram/clsMarker2.h"
+#include "diagram/clsPoint.h"
 
 class AmpMeter;
+class CaptionLabel;
 class ImageControl;
 class MaskedEdit;
 class ModbusMaster;
 class MyLabel;
+class PictureButton;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -33,6 +41,13 @@ class QMenu;
 class QTimer;
 class Transistor;
 class Voltmeter;
+class DiagramCanvas;
+class PictureBox;
+class ProgressBar;
+class SensorPicture;
+class ShapeControl;
+class clsLabelAndMarker2;
+class clsSensor;
 class clsToolBarItem;
 
 class frmMainNew : public QMainWindow {
@@ -46,7 +61,8 @@ public:
     // Starts the run: global objects, user folders, preferences, the "AUTO" command line and the
     // Workspace's first set-up. Runs once.
     void Form_Load();
-    // Runs at every activation of the window (posted from the activation event).
+    // Runs at every activation of the window (posted from the activation event), and once after
+    // the window was first shown when no activation came before.
     void Form_Activate();
     // Ends the run in its fixed order; the global objects are gone afterwards. Runs once.
     void Form_Unload();
@@ -67,17 +83,305 @@ public:
     void mnuDisconnect_Click();
 
     // ---- Toolbar, views, menus, status timer, live-data entry (frmMainNewViews*.cpp) ---------
+    // Toolbar (frmMainNewToolbar.cpp). The buttons, captions, teach pictures and drag icons are
+    // part of the design; BuildToolbar (Load) makes the fourteen items over them.
+    void BuildToolbar();
     clsToolBarItem* tbrNotes = nullptr;
+    clsToolBarItem* tbrFile = nullptr;
+    clsToolBarItem* tbrWorkspace = nullptr;
+    clsToolBarItem* tbrSensor = nullptr;
+    clsToolBarItem* tbrWiring = nullptr;
+    clsToolBarItem* tbrAnalog = nullptr;
+    clsToolBarItem* tbrSwitches = nullptr;
+    clsToolBarItem* tbrMeasurements = nullptr;
+    clsToolBarItem* tbrTeach = nullptr;
+    clsToolBarItem* tbrLogging = nullptr;
+    clsToolBarItem* tbrFront = nullptr;
+    clsToolBarItem* tbrLargeDisplay = nullptr;
+    clsToolBarItem* tbrStripChart = nullptr;
+    clsToolBarItem* tbrStatistics = nullptr;
+    PictureButton* SftButtonNotes = nullptr;
+    PictureButton* SftButtonFile = nullptr;
+    PictureButton* SftButtonWorkspace = nullptr;
+    PictureButton* SftButtonSensor = nullptr;
+    PictureButton* SftButtonWiring = nullptr;
+    PictureButton* SftButtonAnalog = nullptr;
+    PictureButton* SftButtonSwitches = nullptr;
+    PictureButton* SftButtonMeasurements = nullptr;
+    PictureButton* SftButtonTeach = nullptr;
+    PictureButton* SftButtonLogging = nullptr;
+    PictureButton* SftButtonFront = nullptr;
+    PictureButton* SftButtonLargeDisplay = nullptr;
+    PictureButton* SftButtonStripChart = nullptr;
+    PictureButton* SftButtonStatistics = nullptr;
+    CaptionLabel* lblButtonNotes = nullptr;
+    CaptionLabel* lblButtonFile = nullptr;
+    CaptionLabel* lblButtonWorkspace = nullptr;
+    CaptionLabel* lblButtonSensor = nullptr;
+    CaptionLabel* lblButtonWiring = nullptr;
+    CaptionLabel* lblButtonAnalog = nullptr;
+    CaptionLabel* lblButtonSwitches = nullptr;
+    CaptionLabel* lblButtonMeasurements = nullptr;
+    CaptionLabel* lblButtonTeach = nullptr;
+    CaptionLabel* lblButtonLogging = nullptr;
+    CaptionLabel* lblButtonFront = nullptr;
+    CaptionLabel* lblButtonLargeDisplay = nullptr;
+    CaptionLabel* lblButtonStripchart = nullptr;
+    CaptionLabel* lblButtonStatistics = nullptr;
+    ImageControl* iconFile = nullptr; // the drag pictures of the three spaces, hidden
+    ImageControl* iconWorkspace = nullptr;
+    ImageControl* iconSensor = nullptr;
+    ImageControl* picTeachOn = nullptr; // the sensor's push button disabled / enabled
+    ImageControl* picTeachOff = nullptr;
+    // The toolbar frame's own events: a press (also one at a disabled button or a hidden
+    // compare icon, which pass it on) and the drop of a toolbar drag; X and Y in twips of the
+    // frame. Their commands come with the main window's commands.
+    void fraToolbar_MouseDown(int Button, int Shift, float X, float Y);
+    void fraToolbar_OLEDragDrop(const QString& Message, float X, float Y);
+
+    // Menu bar (frmMainNewMenus.cpp), around the life cycle's File, Sensor and Help items.
+    QAction* mnuReadFile = nullptr;
+    QAction* mnuWriteFile = nullptr;
+    QAction* mnuUpdateFile = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuPreferences = nullptr;
+    QAction* mnuNetList = nullptr;
+    QAction* mnuReadSensor = nullptr;
+    QAction* mnuWriteSensor = nullptr;
+    QAction* mnuCommunication = nullptr;
+    QAction* mnuFirmwareUpdate = nullptr;
+    QAction* mnuLoopback = nullptr;
+    QAction* mnuAnalogTest = nullptr;
+    QAction* mnuRTCompCal = nullptr;
+    QAction* mnuRangeTest = nullptr;
+    QMenu* mnuWorkspace = nullptr; // "Defaults"
+    QMenu* mnuStandard = nullptr;
+    QMenu* mnuSerial = nullptr;
+    QMenu* mnuTrevo = nullptr;
+    // The 25 model items in menu order, each with its model index as property "ModelIndex";
+    // the last is mnuQNPROTO1Defaults.
+    QList<QAction*> mnuModelDefaults;
+    QAction* mnuQNPROTO1Defaults = nullptr;
+    QAction* mnuNewFeaturesAlt = nullptr;
+    QAction* mnuOverview = nullptr;
+    QAction* mnuSuggestion = nullptr;
+    QAction* mnuProbem = nullptr;
+    QAction* mnuWebsite = nullptr;
+    QAction* mnuWebFirmwareUpdate = nullptr;
+    // Enables or disables a menu item, a submenu or a toolbar item: the one routine through
+    // which they are enabled (the window gate, ui/WindowGate.h).
+    void SetItemEnabled(QObject* item, bool wanted);
+
+    // Views, compare icons, description box, Defaults menu, live windows (frmMainNewViews.cpp).
+    void tbrWorkspace_OnChange(bool State, bool PrevState);
+    void tbrSensor_OnChange(bool State, bool PrevState);
+    void tbrFile_OnChange(bool State, bool PrevState);
+    void UpdateCompareIcons();
+    void imgFileNotEqual_Click();
+    void imgSensorEqual_Click();
+    void imgSensorNotEqual_Click();
+    void UpdateTeachButton();
+    void UpdateOutputButtons();
+    void SftMaskDescription_KeyPress(int& KeyAscii);
+    void SftMaskDescription_LostFocus();
+    void mnuWorkspace_Click();
+    void mnuStandard_Click();
+    // The Defaults menu for a connected sensor's model index, or for no sensor (nullopt).
+    void EnableDefaultsMenu(std::optional<int> connectedModel);
+    // The submenu of a model's defaults item: 0 Standard, 1 Serial Only, 2 Trevo Series, -1 none.
+    static int DefaultsSubmenuOf(int model);
+    void UnloadLiveWindows();
+    void ReinitializeLiveWindows();
+    // Shows a live window modeless, loading it first when it is not loaded.
+    void ShowLiveWindow(const QString& name);
+    bool sensorNotEqual = false; // kept by UpdateCompareIcons
+    bool fileNotEqual = false;
+    // The longest description: the size of the sensor's description field.
+    static constexpr int DescriptionMaxLength = 32;
+
+    // Status timer, polling and live data (frmMainNewStatus.cpp).
+    void timSensorConnected_Timer();
     // The cyclic read task's events, routed here by name while no other window takes them.
     Q_INVOKABLE void NewData();
     Q_INVOKABLE void ErrorInData();
+    void ApplyUpdateRate();
+    bool ValidatePollPeriod();
+    void UpdateSwitchTransistors(int status);
+    // The status bit that shows switch transistor 1 or 2 of a type (0 PNP, 1 NPN) on; 0 for
+    // another type.
+    static int SwitchTransistorBit(int transistor, int tranType);
+    void RereadSensorAfterChange();
+    void chkDoPolling_Click();
+    void numPollPeriod_KeyPress(int& KeyAscii);
+    void numPollPeriod_LostFocus();
+    double liveDistance = 0; // stored by NewData for the live distance display
+    double liveUnfilteredDistance = 0;
+    int echoStrength1 = 0;
+    int echoStrength2 = 0;
 
+    // Told the name of each member of another group that this group calls (the diagram's and
+    // live displays' members, the toolbar frame's handlers), just before the call.
+    std::function<void(const QString& member)> callTrace;
+
+private:
+    void BuildViewsDesign(); // toolbar controls, menus, the group's connections
+    void BuildToolbarDesign();
+    void BuildMenuBar();
+    void ConnectViews();
+    void ApplyConnectionTable(bool connected);
+    void Trace(const char* member);
+    // The focus went from `from` to another control of this window (not to a message box, a
+    // menu or another window).
+    bool FocusMovedWithinWindow(const QWidget* from) const;
+    bool tickRemembersConnected_ = false;
+    bool tickedOnce_ = false;
+    bool liveSinceReread_ = true; // a live reading arrived since the last re-read's clear
+
+public:
     // ---- Set-up diagram (frmMainNewDiagram*.cpp) -------------------------------------------
-    // Redraws the whole diagram for the shown space.
+    // Redraws the whole diagram for the shown space; the only code that draws into the
+    // diagram's recorded drawing. Never yields.
     void RedrawScreen();
+    // Load: the four boxes from the design shapes, the model pictures' places; the markers
+    // with their click sources, position codes and header captions.
     void BuildDiagramBoxes();
     void BuildDiagramMarkers();
+    // Glyph centred on the marker's centre, label and header beside it by their codes;
+    // preference 57 off hides the header afterwards.
+    void PlaceMarker(clsMarker2& marker);
+    // Where a distance stands in a box, by the Range MIN and MAX of the set-up being drawn.
+    double DistanceToX(const clsSensor& shownSetup, const clsBox& box, double distance) const;
+    // Lines with a pen width (pixels, rounded half-even) and style (0 solid, 2 dotted); the
+    // pen is 1 pixel solid again afterwards. DrawLineC goes on from the end of the last line.
+    void DrawLine(const clsPoint& p1, const clsPoint& p2, long colour, double width, short style);
+    void DrawLineC(const clsPoint& p, long colour, double width, short style);
+    static bool IsBetweenX(const clsPoint& p, const clsPoint& left, const clsPoint& right);
+    static bool IsRightOf(const clsPoint& a, const clsPoint& b);
+    // Shadow, body, outline and the dotted draw area of a visible box.
+    void DrawBox(const clsBox& box);
+    // The model pictures' mouse presses: right button with Alt, a sensor connected, opens the
+    // custom defaults window.
+    void HandleSensorPictureMouseDown(int Button, int Shift);
 
+    // The drawing layer of the client area: the recorded drawing and the lightweight shapes.
+    DiagramCanvas* canvas = nullptr;
+    // Output flags of the last redraw; read by the live display between redraws.
+    bool currentOutputEnabled = false;
+    bool voltageOutputEnabled = false;
+    bool switch1OutputEnabled = false;
+    bool switch2OutputEnabled = false;
+    // Switches drawn in setpoint mode at the last redraw.
+    bool switch1SetpointMode = false;
+    bool switch2SetpointMode = false;
+    clsBox boxRange;
+    clsBox boxAnalog;
+    clsBox boxSwitch1;
+    clsBox boxSwitch2;
+    // The markers, in the order their text backgrounds are drawn.
+    clsMarker2 markerMaxRange;
+    clsMarker2 markerMinRange;
+    clsMarker2 markerMaxOutput;
+    clsMarker2 markerMinOutput;
+    clsMarker2 markerMaxEndpoint;
+    clsMarker2 markerMinEndpoint;
+    clsMarker2 markerSwitch1On;
+    clsMarker2 markerSwitch1Off;
+    clsMarker2 markerSwitch1Setpoint;
+    clsMarker2 markerSwitch1Setpoint2;
+    clsMarker2 markerSwitch2On;
+    clsMarker2 markerSwitch2Off;
+    clsMarker2 markerSwitch2Setpoint;
+    clsMarker2 markerSwitch2Setpoint2;
+    clsMarker2 markerDistance;
+    // Click sources (made by BuildDiagramMarkers).
+    clsLabelAndMarker2* lamMinRange = nullptr;
+    clsLabelAndMarker2* lamMaxRange = nullptr;
+    clsLabelAndMarker2* lamMaxOutput = nullptr;
+    clsLabelAndMarker2* lamMinOutput = nullptr;
+    clsLabelAndMarker2* lamMinEndpoint = nullptr;
+    clsLabelAndMarker2* lamMaxEndpoint = nullptr;
+    clsLabelAndMarker2* lamSwitch1On = nullptr;
+    clsLabelAndMarker2* lamSwitch1Off = nullptr;
+    clsLabelAndMarker2* lamSwitch1Setpoint = nullptr;
+    clsLabelAndMarker2* lamSwitch1Setpoint2 = nullptr;
+    clsLabelAndMarker2* lamSwitch2On = nullptr;
+    clsLabelAndMarker2* lamSwitch2Off = nullptr;
+    clsLabelAndMarker2* lamSwitch2Setpoint = nullptr;
+    clsLabelAndMarker2* lamSwitch2Setpoint2 = nullptr;
+    // Design shapes that give the boxes their geometry (never shown).
+    ShapeControl* shpRangeBox = nullptr;
+    ShapeControl* shpAnalogBox = nullptr;
+    ShapeControl* shpSwitch1Box = nullptr;
+    ShapeControl* shpSwitch2Box = nullptr;
+    // Glyphs, value labels and headers of the markers.
+    PictureBox* mrkMinRange = nullptr;
+    PictureBox* mrkMaxRange = nullptr;
+    PictureBox* mrkMaxOutput = nullptr;
+    PictureBox* mrkMinOutput = nullptr;
+    PictureBox* mrkMinEndpoint = nullptr;
+    PictureBox* mrkMaxEndpoint = nullptr;
+    PictureBox* mrkSwitch1On = nullptr;
+    PictureBox* mrkSwitch1Off = nullptr;
+    PictureBox* mrkSwitch1Setpoint = nullptr;
+    PictureBox* mrkSwitch1Setpoint2 = nullptr;
+    PictureBox* mrkSwitch2On = nullptr;
+    PictureBox* mrkSwitch2Off = nullptr;
+    PictureBox* mrkSwitch2Setpoint = nullptr;
+    PictureBox* mrkSwitch2Setpoint2 = nullptr;
+    PictureBox* mrkDistance = nullptr;
+    MyLabel* lblMinRange = nullptr;
+    MyLabel* lblMaxRange = nullptr;
+    MyLabel* lblMaxOutput = nullptr;
+    MyLabel* lblMinOutput = nullptr;
+    MyLabel* lblMinEndpoint = nullptr;
+    MyLabel* lblMaxEndpoint = nullptr;
+    MyLabel* lblSwitch1On = nullptr;
+    MyLabel* lblSwitch1Off = nullptr;
+    MyLabel* lblSwitch1Setpoint = nullptr;
+    MyLabel* lblSwitch1Setpoint2 = nullptr;
+    MyLabel* lblSwitch2On = nullptr;
+    MyLabel* lblSwitch2Off = nullptr;
+    MyLabel* lblSwitch2Setpoint = nullptr;
+    MyLabel* lblSwitch2Setpoint2 = nullptr;
+    MyLabel* lblDistance = nullptr;
+    MyLabel* hdrMinRange = nullptr;
+    MyLabel* hdrMaxRange = nullptr;
+    MyLabel* hdrMinEndpoint = nullptr;
+    MyLabel* hdrMaxEndpoint = nullptr;
+    MyLabel* hdrSwitch1Setpoint = nullptr;
+    MyLabel* hdrSwitch1Setpoint2 = nullptr;
+    MyLabel* hdrSwitch2Setpoint = nullptr;
+    MyLabel* hdrSwitch2Setpoint2 = nullptr;
+    // Section titles and the two output-level headers.
+    MyLabel* lblAnalog = nullptr;
+    MyLabel* lblSwitch1 = nullptr;
+    MyLabel* lblSwitch2 = nullptr;
+    MyLabel* hdrLowValue = nullptr;
+    MyLabel* hdrHighValue = nullptr;
+    // Echo strength, status indicators and the large distance of models without outputs.
+    QLabel* lblPWText = nullptr;
+    ProgressBar* pbPulseWidth1 = nullptr;
+    ProgressBar* pbPulseWidth2 = nullptr;
+    MyLabel* lblRefStatus = nullptr;
+    MyLabel* lblTargetStatus = nullptr;
+    QLabel* lblLargeDistance = nullptr;
+    // The 18 model pictures (objectNames imgQN64, imgQN64v, ...), plain and variant by group.
+    QList<SensorPicture*> sensorPictures;
+
+private:
+    void BuildDiagramDesign(); // frmMainNewDiagramLayout.cpp
+    void DrawRangeSection(const clsSensor& shownSetup);
+    void DrawAnalogSection(const clsSensor& shownSetup);
+    void DrawSwitch1Section(const clsSensor& shownSetup);
+    void DrawSwitch2Section(const clsSensor& shownSetup);
+    void DrawSwitchSection(const clsSensor& shownSetup, int switchNumber);
+    void DrawMarkerBackgrounds();
+    void DrawMarkerBackground(const clsMarker2& marker);
+    void ShowModelPicture(const clsSensor& shownSetup);
+    // The value text of a distance: its number in the unit's format, a blank, the unit's name.
+    QString DistanceText(double distance) const;
+
+public:
     // ---- Live displays over the diagram (frmMainNewLive*.cpp) -------------------------------
     void ShowDistanceIndicator(bool on);
     void ShowLiveDistance();
@@ -145,6 +449,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -163,6 +468,7 @@ private:
     bool loaded_ = false;
     bool unloaded_ = false;
     bool activatedOnce_ = false;
+    bool shownOnce_ = false;
     bool quickConnectNext_ = false; // the next Connect arms the dialog's automatic Connect
     bool activationPosted_ = false;
     bool closePending_ = false;

@@ -1,6 +1,8 @@
 // The main window's Connect and Disconnect commands. The views, toolbar and compare icons that
 // follow a connection belong to their own groups; these commands do the connection's own steps.
 #include "connection/frmConnectSensor.h"
+#include "diagram/ProgressBar.h"
+#include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
 #include "platform/Numbers.h"
 #include "sensor/clsSensor.h"
@@ -12,6 +14,7 @@
 #include "transport/clsTimeouts.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPointer>
 
 void frmMainNew::mnuConnect_Click() {
@@ -46,6 +49,19 @@ void frmMainNew::mnuConnect_Click() {
     } else if (gTimeouts) {
         updatePeriod = gTimeouts->UpdateRateTimeout();
     }
+    // Echo strength: shown from firmware 47 on, the bar back at 0.
+    if (gSensorSetup->Parameter(98) > 46) {
+        lblPWText->show();
+        pbPulseWidth1->show();
+        pbPulseWidth1->setValue(0);
+    } else {
+        lblPWText->hide();
+        pbPulseWidth1->hide();
+        pbPulseWidth2->hide();
+    }
+    SetItemEnabled(tbrSensor, true);
+    tbrSensor->setState(true); // the Sensor view
+    UpdateCompareIcons();
 }
 
 void frmMainNew::mnuDisconnect_Click() {
@@ -56,10 +72,13 @@ void frmMainNew::mnuDisconnect_Click() {
     if (gSensorSetup)
         gSensorSetup->SensorConnected(false);
     UpdateConnectMenus();
-}
-
-void frmMainNew::UpdateConnectMenus() {
-    const bool connected = gSensorSetup && gSensorSetup->SensorConnected();
-    mnuConnect->setEnabled(!connected);
-    mnuDisconnect->setEnabled(connected);
+    if (!tbrSensor)
+        return;
+    SetItemEnabled(tbrSensor, false);
+    // A live toggle switched off unloads its window.
+    for (clsToolBarItem* toggle : {tbrLargeDisplay, tbrStripChart, tbrStatistics}) {
+        if (toggle->State())
+            toggle->setState(false);
+    }
+    tbrWorkspace->setState(true); // the Workspace view, with the Defaults of no sensor
 }

@@ -9,8 +9,26 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+namespace {
+
+enum { kLeft, kTop, kWidth, kHeight };
+
+// The twips set last while the pixel value still matches them, else the pixels in twips.
+float readBack(float set, int pixels) {
+    if (!std::isnan(set) && Geometry::twipsToPixels(set) == pixels)
+        return set;
+    return static_cast<float>(Geometry::pixelsToTwips(pixels));
+}
+
+} // namespace
 
 MyLabel::MyLabel(QWidget* parent) : QWidget(parent), label_(new QLabel(this)) {
+    std::fill(std::begin(twips_), std::end(twips_), std::numeric_limits<float>::quiet_NaN());
     label_->setObjectName(QStringLiteral("Label"));
     label_->installEventFilter(this);
     label_->move(0, 0);
@@ -233,27 +251,31 @@ void MyLabel::setAlignment(short alignment) {
 }
 
 float MyLabel::MyTop() const {
-    return static_cast<float>(Geometry::pixelsToTwips(y()));
+    return readBack(twips_[kTop], y());
 }
 void MyLabel::setMyTop(float twips) {
+    twips_[kTop] = twips;
     move(x(), Geometry::twipsToPixels(twips));
 }
 float MyLabel::MyLeft() const {
-    return static_cast<float>(Geometry::pixelsToTwips(x()));
+    return readBack(twips_[kLeft], x());
 }
 void MyLabel::setMyLeft(float twips) {
+    twips_[kLeft] = twips;
     move(Geometry::twipsToPixels(twips), y());
 }
 float MyLabel::MyHeight() const {
-    return static_cast<float>(Geometry::pixelsToTwips(height()));
+    return readBack(twips_[kHeight], height());
 }
 void MyLabel::setMyHeight(float twips) {
+    twips_[kHeight] = twips;
     resize(width(), Geometry::twipsToPixels(twips));
 }
 float MyLabel::MyWidth() const {
-    return static_cast<float>(Geometry::pixelsToTwips(width()));
+    return readBack(twips_[kWidth], width());
 }
 void MyLabel::setMyWidth(float twips) {
+    twips_[kWidth] = twips;
     resize(Geometry::twipsToPixels(twips), height());
 }
 // Visible in the window's terms: the control's own flag, not whether the window is shown.

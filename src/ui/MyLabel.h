@@ -88,7 +88,8 @@ public:
     short Alignment() const { return alignment_; }
     void setAlignment(short alignment);
 
-    // Place, size (twips) and visibility of the control in its window.
+    // Place, size (twips) and visibility of the control in its window. A value read back is
+    // the one last set while the control still stands on the pixel it gave.
     float MyTop() const;
     void setMyTop(float twips);
     float MyLeft() const;
@@ -135,4 +136,6 @@ private:
     short alignment_ = 0;
     bool refitting_ = false;
     bool loading_ = false;
+    // The twips last set for left, top, width, height (NaN: none).
+    float twips_[4];
 };

@@ -31,9 +31,9 @@ protected:
     }
 
     static QString fixturePath(const QString& name) {
-        return QFileInfo(QStringLiteral(__FILE__))
-            .dir()
-            .filePath(QStringLiteral("../fixtures/") + name);
+        // From the source tree, not from __FILE__: a compiler cache may make that relative to
+        // the build folder, and ctest runs the tests from another folder.
+        return QStringLiteral(BRENNOMAT_SOURCE_DATA_DIR "/../tests/fixtures/") + name;
     }
     static QByteArray fixture(const QString& name) {
         const QByteArray bytes = TestSupport::readFile(fixturePath(name));

@@ -459,8 +459,14 @@ void SimulatedSensor::Impl::processRtuFrame(const QByteArray& frame, Clock::time
 
 void SimulatedSensor::Impl::enqueueLine(const QByteArray& bytes, int baud,
                                         Clock::time_point notBefore, uint64_t sequence) {
-    if (!clientPresent)
-        return;
+    if (!clientPresent) {
+        // The periodic check may not have seen a client that opened the line a moment ago:
+        // look again before the bytes are taken as said to nobody.
+        nextPresenceCheck = {};
+        checkPresence(Clock::now());
+        if (!clientPresent)
+            return;
+    }
     LineItem item;
     item.bytes = bytes;
     item.baud = baud;

@@ -103,16 +103,10 @@ TEST_F(Diagram, LightweightShapesPaintOverTheDrawingAndUnderControls) {
 
 TEST_F(Diagram, ConnectShowsTheEchoStrengthFromFirmware47On) {
     for (int firmware : {46, 47}) {
-        // The connection dialog's port entry takes four digits: a port of our own below 10000.
-        const int port = 5000 + int(QCoreApplication::applicationPid() % 4000) + firmware - 46;
-        sim::SimulatedSensor sensor([&] {
-            sim::SimOptions o;
-            o.tcp = true;
-            o.tcpPort = uint16_t(port);
-            return o;
-        }());
-        QString error;
-        ASSERT_TRUE(sensor.start(&error)) << error.toStdString();
+        auto simulator = startSimOnFourDigitPort();
+        ASSERT_TRUE(simulator);
+        sim::SimulatedSensor& sensor = *simulator;
+        const int port = sensor.tcpPort();
         ASSERT_TRUE(sensor.setRegister(1, 530, uint16_t(firmware)));
         closeWindow();
         modPublicClasses::DestroyPublicClasses();

@@ -14,6 +14,7 @@
 #include "services/GlobalObjects.h"
 #include "services/clsTollvaneINI.h"
 #include "startup/modPublicClasses.h"
+#include "support/SimBus.h"
 #include "support/TestFolders.h"
 #include "transport/ModbusMaster.h"
 #include "transport/clsModbus.h"
@@ -91,16 +92,11 @@ public:
     // The simulated bus with sensors of model 1000 at `addresses`, on a pty pair and on a TCP
     // port of at most four digits; the window's connection preferences point at it.
     void startBus(const QVector<int>& addresses, bool overIP) {
-        for (uint16_t port = 5300; port < 9999 && !sim; port += 41) {
-            sim::SimOptions options;
-            options.tcp = true;
-            options.tcpPort = port;
-            options.pty = true;
-            options.addresses = addresses;
-            auto candidate = std::make_unique<sim::SimulatedSensor>(options);
-            if (candidate->start())
-                sim = std::move(candidate);
-        }
+        sim::SimOptions options;
+        options.tcp = true;
+        options.pty = true;
+        options.addresses = addresses;
+        sim = startSimOnFourDigitPort(options);
         ASSERT_TRUE(sim) << "no TCP port free for the simulator";
         ComPortMap::instance().addEntry(kSimPort, sim->ptyPath());
         gPreferences->IntParameter(Pref::CommunicationsCommPort, kSimPort);

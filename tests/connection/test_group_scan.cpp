@@ -5,7 +5,8 @@
 #include "ui/ChoiceList.h"
 
 #include <QComboBox>
-#include <QTcpServer>
+#include <QCoreApplication>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -242,11 +243,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, GroupReopen, ::testing::ValuesIn(kReopenCases),
 // --- the connection ---
 
 TEST_F(GroupControlFixture, ConnectionThatCannotBeUsedLeavesOnlyTheCommunicationsFrame) {
-    // A TCP port of four digits nobody listens on.
+    // A TCP port of four digits nobody listens on: held bound, so no other test takes it.
+    QTcpSocket holder;
     short closedPort = 0;
-    for (quint16 p = 6100; p < 9999 && !closedPort; p += 7) {
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, p))
+    for (int i = 0; i < 200 && !closedPort; ++i) {
+        const quint16 p = quint16(1000 + (QCoreApplication::applicationPid() + i * 97) % 9000);
+        if (holder.bind(QHostAddress::LocalHost, p, QAbstractSocket::DontShareAddress))
             closedPort = short(p);
     }
     ASSERT_NE(closedPort, 0);

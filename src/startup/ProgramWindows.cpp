@@ -1,8 +1,11 @@
 #include "startup/ProgramWindows.h"
 
+#include "connection/GroupControlState.h"
 #include "connection/frmCommunication.h"
 #include "connection/frmConnectAdvanced.h"
 #include "connection/frmConnectSensor.h"
+#include "connection/frmNetList.h"
+#include "connection/frmSensorSource.h"
 #include "connection/frmSetInterface.h"
 #include "dialogs/frmActive2Default.h"
 #include "dialogs/frmTRCalibrate.h"
@@ -41,6 +44,7 @@ template <typename W> void add(const char* name) {
 void Register() {
     GlobalObjectsOwner::Install(&modPublicClasses::CreatePublicClasses,
                                 &modPublicClasses::DestroyPublicClasses);
+    modPublicClasses::AddCompanion(&GroupControlState::Create, &GroupControlState::Destroy);
     Fonts::installApplicationFont();
 
     add<frmMainNew>("frmMainNew");
@@ -59,6 +63,8 @@ void Register() {
     add<frmGainTable>("frmGainTable");
     add<frmSelectPreset>("frmSelectPreset");
     add<frmConnectSensor>("frmConnectSensor");
+    add<frmNetList>("frmNetList");
+    add<frmSensorSource>("frmSensorSource");
     add<frmConnectAdvanced>("frmConnectAdvanced");
     add<frmCommunication>("frmCommunication");
     add<frmSetInterface>("frmSetInterface");

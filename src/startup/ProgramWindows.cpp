@@ -2,6 +2,9 @@
 
 #include "connection/frmConnectSensor.h"
 #include "dialogs/frmTollvanePrefs.h"
+#include "maintenance/frmFieldUpdate.h"
+#include "maintenance/frmFieldUpdate2.h"
+#include "maintenance/frmLoopbackTest.h"
 #include "mainwindow/frmMainNew.h"
 #include "services/GlobalObjects.h"
 #include "startup/frmSplash.h"
@@ -38,6 +41,9 @@ void Register() {
     add<frmBigWarningError>("frmBigWarningError");
     add<frmTeachWarning>("frmTeachWarning");
     add<frmEdit>("frmEdit");
+    add<frmFieldUpdate>("frmFieldUpdate");
+    add<frmFieldUpdate2>("frmFieldUpdate2");
+    add<frmLoopbackTest>("frmLoopbackTest");
 }
 
 } // namespace ProgramWindows

@@ -17,6 +17,7 @@ Standard library only.
 """
 
 import argparse
+import math
 import pathlib
 import sys
 
@@ -31,31 +32,37 @@ REMOTE = {9, 10, 11, 13, 14, 15, 16, 17, 18, 19, 23}
 PUSH_BUTTON = {0, 1, 2, 3, 12}
 INDICATORS = {0, 1, 2, 3, 7, 12}
 
+# The speed of sound in cold air (about 0 degrees C), m/s: the slowest echo the sensors meet.
+COLD_AIR_SOUND_SPEED = 331.0
+INCH = 0.0254  # metres
+INTERVAL_STEP_MS = 5  # the measurement interval register counts steps of 5 ms
+
 # --- distance families --------------------------------------------------------------------
 # ipc: inches per count; lo/hi: limits of the range distances (31-34, set-points); rng: the
 # default range MIN and MAX; hyst: default switch hysteresis; rt: reference-target distance
-# (min, max, default) around the reference window of the family's class; interval: (min,
-# default) seconds, long enough for the echo of the farthest target; speed: (max, default) of
-# the slow/fast rate in inches per second.
+# (min, max, default) around the reference window of the family's class, the minimum raised
+# to the family's range minimum where it lies below (the near zone cannot be measured);
+# interval: the default measurement interval in seconds (the minimum is derived from hi, see
+# interval_minimum); speed: (max, default) of the slow/fast rate in inches per second.
 DISTANCE_FAMILIES = [
     dict(name="3 ft", models=[1, 13], ipc=0.003384, lo=1, hi=48, rng=(2, 36), hyst=0.5,
-         rt=(2, 24, 7), interval=(0.01, 0.02), speed=(100, 5)),
+         rt=(2, 24, 7), interval=0.02, speed=(100, 5)),
     dict(name="10 ft", models=[4, 16], ipc=0.003384, lo=4, hi=144, rng=(6, 120), hyst=1,
-         rt=(2, 24, 7), interval=(0.03, 0.05), speed=(100, 10)),
+         rt=(2, 24, 7), interval=0.05, speed=(100, 10)),
     dict(name="12 ft", models=[12, 14, 20, 21, 22, 23], ipc=0.003384, lo=4, hi=168,
-         rng=(6, 144), hyst=1, rt=(2, 24, 7), interval=(0.03, 0.05), speed=(100, 10)),
+         rng=(6, 144), hyst=1, rt=(2, 24, 7), interval=0.05, speed=(100, 10)),
     dict(name="14 ft", models=[0, 9], ipc=0.003384, lo=4, hi=200, rng=(6, 168), hyst=1,
-         rt=(2, 24, 7), interval=(0.03, 0.05), speed=(100, 10)),
+         rt=(2, 24, 7), interval=0.05, speed=(100, 10)),
     dict(name="20 ft", models=[5, 17], ipc=0.006768, lo=8, hi=300, rng=(12, 240), hyst=2,
-         rt=(6, 48, 14), interval=(0.06, 0.1), speed=(200, 20)),
+         rt=(6, 48, 14), interval=0.1, speed=(200, 20)),
     dict(name="30 ft", models=[2, 10], ipc=0.006768, lo=8, hi=420, rng=(12, 360), hyst=2,
-         rt=(6, 48, 14), interval=(0.06, 0.1), speed=(200, 20)),
+         rt=(6, 48, 14), interval=0.1, speed=(200, 20)),
     dict(name="35 ft", models=[6, 18], ipc=0.013536, lo=12, hi=500, rng=(18, 420), hyst=4,
-         rt=(10, 72, 21), interval=(0.1, 0.15), speed=(300, 40)),
+         rt=(10, 72, 21), interval=0.15, speed=(300, 40)),
     dict(name="50 ft", models=[3, 7, 11, 15, 24], ipc=0.013536, lo=12, hi=720,
-         rng=(18, 600), hyst=4, rt=(10, 72, 21), interval=(0.1, 0.15), speed=(300, 40)),
+         rng=(18, 600), hyst=4, rt=(10, 72, 21), interval=0.15, speed=(300, 40)),
     dict(name="72 ft", models=[8, 19], ipc=0.013536, lo=16, hi=864, rng=(24, 780), hyst=4,
-         rt=(10, 72, 21), interval=(0.15, 0.2), speed=(300, 40)),
+         rt=(10, 72, 21), interval=0.2, speed=(300, 40)),
 ]
 
 # --- gain profiles ------------------------------------------------------------------------
@@ -115,6 +122,15 @@ PARAMETERS = list(range(0, 72)) + [90, 91, 93, 96, 97, 114, 115]
 DISTANCES = {5, 31, 32, 33, 34, 45, 46, 55, 56}
 
 
+def interval_minimum(family):
+    """The shortest measurement interval, seconds: the round trip of the echo from the
+    family's farthest range distance at the speed of sound in cold air, rounded up to the
+    register's 5 ms steps."""
+    round_trip_ms = 2 * family["hi"] * INCH / COLD_AIR_SOUND_SPEED * 1000
+    steps = math.ceil(round_trip_ms / INTERVAL_STEP_MS - 1e-9)
+    return steps * INTERVAL_STEP_MS / 1000
+
+
 def family_of(model, families):
     found = [f for f in families if model in f["models"]]
     if len(found) != 1:
@@ -154,18 +170,21 @@ def model_rows(m):
     put(23, 0, 2, 0)
     put(24, 0, 3, 0)
     put(25, 0, 2, 0)
-    put(26, 1, 7, 2)
-    put(27, 1, 7, 3)
-    put(28, 1, 255, 4)
-    put(71, 1, 255, 5)
+    # Counts that mean nothing while their mode is off: a sensor holds 0 there then (input
+    # rejection or averaging "None"), so 0 is within the limits. While the mode is on, the
+    # settings dialogs ask for 1 or more.
+    put(26, 0, 7, 2)
+    put(27, 0, 7, 3)
+    put(28, 0, 255, 4)
+    put(71, 0, 255, 5)
     put(68, 0, 999, 10)
     put(69, 0, 9, 3)
-    interval_min, interval_default = d["interval"]
-    put(29, interval_min, 9999.995, interval_default)
+    put(29, interval_minimum(d), 9999.995, d["interval"])
     # Distances.
     lo, hi = d["lo"], d["hi"]
     near, far = d["rng"]
-    put(5, *d["rt"])
+    rt_min, rt_max, rt_default = d["rt"]
+    put(5, max(rt_min, lo), rt_max, rt_default)
     put(31, lo, hi, near)
     put(32, lo, hi, far)
     put(33, lo, hi, near)
@@ -175,7 +194,8 @@ def model_rows(m):
     put(46, 0, hi, d["hyst"])
     put(56, 0, hi, d["hyst"])
     speed_max, speed_default = d["speed"]
-    put(70, 0.1, speed_max, speed_default)
+    # The slow/fast rate means nothing while output limiting is "None" (0 there).
+    put(70, 0, speed_max, speed_default)
     # Analog levels and delays.
     put(35, 0, 10, 0)
     put(36, 0, 10, 10)
@@ -194,7 +214,8 @@ def model_rows(m):
     # Gain profile: the default preset; the limits hold every preset of the profile.
     presets, pulses = g["presets"], g["pulses"]
     start, ring, base_step, increment = presets[DEFAULT_PRESET]
-    put(30, 1, 2 * pulses, pulses)
+    # Transmit pulses: 0 is what a sensor holds while they mean nothing.
+    put(30, 0, 2 * pulses, pulses)
     put(63, 0, 5, start)
     put(64, 0, 5, 0)
     put(65, 0, RING_DOWN_MAX, ring)
@@ -224,6 +245,8 @@ def model_rows(m):
     for p, (lo_, hi_, default) in rows.items():
         if not lo_ <= default <= hi_:
             sys.exit(f"model {m} parameter {p}: default {default} outside {lo_}..{hi_}")
+        if p == 5 and lo_ < d["lo"]:
+            sys.exit(f"model {m}: the reference target minimum {lo_} in lies in the near zone")
         if p in DISTANCES:
             capacity = FIELD_COUNTS * d["ipc"]
             if hi_ + HALF_UNIT_MARGIN_INCHES > capacity:

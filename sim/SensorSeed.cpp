@@ -103,14 +103,11 @@ void modelDefaultsSeed(QVector<uint16_t>& image, uint16_t modelId) {
     }
     if (!limits->FileLoaded())
         return;
+    // The program's own model defaults: the sensor's registers, whatever unit a program in the
+    // same process shows distances in.
     clsSensor setup;
     (void)setup.Parameter(99, modModelModule::ModelID2ProductID(static_cast<short>(modelId)));
-    auto loadDefault = [&](short n) { (void)setup.Parameter(n, limits->DefValue(n, &setup)); };
-    for (short n = 0; n <= 71; ++n)
-        loadDefault(n);
-    setup.Description(QStringLiteral("<describe configuration here>"));
-    for (short n : {90, 91, 96, 97})
-        loadDefault(n);
+    (void)setup.DefaultData(*limits);
     setup.EncodeRawData();
     for (int n = 0; n <= reg::kActiveEnd; ++n) {
         image[n] = static_cast<uint16_t>(setup.RegisterImage[static_cast<size_t>(n)]);

@@ -3,7 +3,10 @@
 #include "connection/frmConnectSensor.h"
 
 #include "connection/IPAddressEntry.h"
+#include "connection/SensorProbe.h"
+#include "connection/frmConnectAdvanced.h"
 #include "platform/ComPortMap.h"
+#include "platform/Geometry.h"
 #include "platform/MessageService.h"
 #include "platform/Numbers.h"
 #include "platform/WindowRegistry.h"
@@ -13,7 +16,9 @@
 #include "transport/clsComPort.h"
 #include "transport/clsTimeouts.h"
 #include "ui/ChoiceList.h"
+#include "ui/Fonts.h"
 #include "ui/Module1Windows.h"
+#include "ui/ScreenPointer.h"
 #include "ui/modSetControlStyles.h"
 
 #include <QCheckBox>
@@ -124,8 +129,7 @@ void frmConnectSensor::buildControls() {
     lblOptions->setObjectName(QStringLiteral("lblOptions"));
     chkAllPorts = makeCheckBox(fraScan, "chkAllPorts", "All Ports");
     chkAllBaudRates = makeCheckBox(fraScan, "chkAllBaudRates", "All Baudrates");
-    // The sensor search comes with a later window; until then Find Sensor stays off.
-    cmdScan->setEnabled(false);
+    cmdScan->installEventFilter(this); // the unlock gesture
     auto* scanLayout = new QGridLayout(fraScan);
     scanLayout->addWidget(cmdScan, 0, 0);
     scanLayout->addWidget(cmdCPInfo, 0, 1);
@@ -140,25 +144,22 @@ void frmConnectSensor::buildControls() {
     shpBackground = new QFrame(fraScanningDisplay);
     shpBackground->setObjectName(QStringLiteral("shpBackground"));
     shpBackground->setFrameShape(QFrame::Box);
-    shpBackground->setFixedSize(305, 12); // 4575 twips wide
+    shpBackground->setFixedSize(Geometry::twipsToPixels(kBarBackgroundTwips), 12);
     shpBar = new QFrame(shpBackground);
     shpBar->setObjectName(QStringLiteral("shpBar"));
-    shpBar->setGeometry(0, 0, 9, 12); // 135 twips wide
+    shpBar->setGeometry(0, 0, Geometry::twipsToPixels(kBarWidthTwips), 12);
     shpBar->setStyleSheet(QStringLiteral("background-color: cyan;"));
     auto* searchLayout = new QVBoxLayout(fraScanningDisplay);
     searchLayout->addWidget(shpBackground);
     searchLayout->addWidget(cmdStop);
+    fraScanningDisplay->resize(fraScanningDisplay->sizeHint()); // whole while still hidden
     fraScanningDisplay->hide();
 
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    QFont bold = lblStatus->font();
-    bold.setBold(true);
-    lblStatus->setFont(bold);
+    lblStatus->setFont(Fonts::dialogFont(8.25, true));
 
     cmdAdvanced = makeButton(this, "cmdAdvanced", "Advanced");
-    // The protocol switch comes with a later window; until then Advanced stays off.
-    cmdAdvanced->setEnabled(false);
     cmdConnect = makeButton(this, "cmdConnect", "Connect");
     cmdCancel = makeButton(this, "cmdCancel", "Cancel");
     chkCopyWorkspace = makeCheckBox(this, "chkCopyWorkspace", "Update Workspace");
@@ -195,6 +196,9 @@ void frmConnectSensor::buildControls() {
     connect(cmdConnect, &QPushButton::clicked, this, &frmConnectSensor::cmdConnect_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmConnectSensor::cmdCancel_Click);
     connect(cmdCPInfo, &QPushButton::clicked, this, &frmConnectSensor::cmdCPInfo_Click);
+    connect(cmdScan, &QPushButton::clicked, this, &frmConnectSensor::cmdScan_Click);
+    connect(cmdStop, &QPushButton::clicked, this, &frmConnectSensor::cmdStop_Click);
+    connect(cmdAdvanced, &QPushButton::clicked, this, &frmConnectSensor::cmdAdvanced_Click);
     connect(chkUseIP, &QCheckBox::clicked, this, &frmConnectSensor::chkUseIP_Click);
     connect(chkCopyWorkspace, &QCheckBox::clicked, this, &frmConnectSensor::chkCopyWorkspace_Click);
     connect(timQuickConnect, &QTimer::timeout, this, &frmConnectSensor::timQuickConnect_Timer);
@@ -216,7 +220,8 @@ void frmConnectSensor::Form_Activate() {
     // 1. The search bar back at its start; the transport from the preferences.
     m_barDirection = 1;
     m_barStep = 100;
-    shpBar->move(0, 0);
+    m_barLeft = 0;
+    PlaceSearchBar();
     ConnectOverIP = prefBool(Pref::CommunicationsUseIP);
 
     // 2. The firmware update and the loopback test always use a serial port.
@@ -386,18 +391,7 @@ void frmConnectSensor::SurveyComPorts() {
 }
 
 QString frmConnectSensor::BuildComPortReport() {
-    QString report;
-    if (!gComPort)
-        return report;
-    for (int p = 1; p <= 255; ++p) {
-        if (!gComPort->ComPortExists(short(p)))
-            continue;
-        report += QStringLiteral("Port %1 ").arg(p) +
-                  (gComPort->ComPortOpenable(short(p)) ? QStringLiteral("Available")
-                                                       : QStringLiteral("In-Use")) +
-                  kCrLf;
-    }
-    return report;
+    return gComPort ? gComPort->SurveyReport() : QString();
 }
 
 QString frmConnectSensor::SurveyOffer() {
@@ -422,6 +416,48 @@ void frmConnectSensor::cmdCPInfo_Click() {
     if (m_connecting)
         return;
     ShowComPortReport();
+}
+
+void frmConnectSensor::cmdAdvanced_Click() {
+    if (m_connecting || m_unloaded || ConnectOverIP)
+        return;
+    BusyScope busy(*this);
+    const short port = SelectedPort();
+    if (port == 0) {
+        Module1::ShowWarning(BoxError, QStringLiteral("Modbus Connect"),
+                             QStringLiteral("There are no available Communication Ports on this "
+                                            "PC!"));
+        return;
+    }
+    const int32_t baudRate = Module1::BaudIndexToRate(short(cboBaudRate->ListIndex()));
+    const short address = short(cboNetworkAddress->ListIndex() + 1);
+
+    ScreenPointer::SetMousePointer(ScreenPointer::Hourglass);
+    QString mode;
+    switch (SensorProbe::LookAtStream(port, address, baudRate)) {
+    case StreamProbeAscii:
+        mode = QStringLiteral("ASCII Stream");
+        break;
+    case StreamProbeNormal:
+        mode = QStringLiteral("Modbus (") + MessageService::programTitle() +
+               QStringLiteral(" compatible)");
+        break;
+    case StreamProbeError:
+        Module1::ShowWarning(BoxWarning, QStringLiteral("Advanced Connect"),
+                             QStringLiteral("No Sensor Found at selected parameters."));
+        ScreenPointer::SetMousePointer(ScreenPointer::Default);
+        return;
+    case StreamProbeMaster:
+        break; // a SYNC master: no mode to name
+    }
+    ScreenPointer::SetMousePointer(ScreenPointer::Default);
+
+    frmConnectAdvanced advanced(this);
+    advanced.Port = port;
+    advanced.SlaveID = address;
+    advanced.BaudRate = baudRate;
+    advanced.SetASCIIMode(mode);
+    advanced.exec();
 }
 
 short frmConnectSensor::PortNumberOfText(const QString& text) {

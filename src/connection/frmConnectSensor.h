@@ -9,8 +9,12 @@
 // test without talking to a sensor: the caller sets the mode before showing the dialog and takes
 // the choice (Choice()) after it has closed.
 //
-// Implemented in two files: frmConnectSensor.cpp (load, layout, port survey, buttons) and
-// frmConnectSensorConnect.cpp (the connect sequence).
+// It also searches for a sensor whose settings the user does not know ("Find Sensor") and opens
+// the protocol switch for the selected port ("Advanced").
+//
+// Implemented in three files: frmConnectSensor.cpp (load, layout, port survey, buttons),
+// frmConnectSensorConnect.cpp (the connect sequence) and frmConnectSensorSearch.cpp (the
+// sensor search).
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -55,8 +59,11 @@ public:
     // The chooser's hand-back, read after the dialog has closed.
     const ConnectChoice& Choice() const { return m_choice; }
 
-    // True while the connect sequence runs (buttons, Esc and the close box do nothing).
+    // True while the connect sequence, the sensor search or the Advanced probe runs (the
+    // buttons other than Stop, Esc and the close box do nothing).
     bool Connecting() const { return m_connecting; }
+    // True while the sensor search runs.
+    bool Searching() const { return m_searching; }
 
     // The port number of the port list's text: the text from its fourth character on, read as a
     // number ("COM7" gives 7); 0 for nothing selected or no port number.
@@ -67,10 +74,26 @@ public:
     // 0.025 to 600 s, rounded to the nearest millisecond (halves to even).
     static int32_t PolledHoldPeriodMs(double seconds);
 
+    // One step of the search bar bouncing inside its background (all in twips): moving right
+    // (+1) it steps right while its right edge plus the step stays left of the background's
+    // right edge, else it turns; moving left likewise against the left edge.
+    struct BarPosition {
+        int left;
+        short direction;
+        bool operator==(const BarPosition&) const = default;
+    };
+    static BarPosition BounceSearchBar(int barLeft, int barWidth, int backgroundLeft,
+                                       int backgroundWidth, short direction, short step);
+    static constexpr int kBarWidthTwips = 135;
+    static constexpr int kBarBackgroundTwips = 4575;
+
     // Button handlers (the buttons' clicks; public for the main window's quick connect).
     void cmdConnect_Click();
     void cmdCancel_Click();
     void cmdCPInfo_Click();
+    void cmdScan_Click();
+    void cmdStop_Click();
+    void cmdAdvanced_Click();
 
     static constexpr int kQuickConnectMs = 500;
     static constexpr double kMinPollPeriodS = 0.025;
@@ -82,6 +105,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -109,6 +133,24 @@ private:
     void SetConnectStatus(const QString& text);
     void Unload(bool accepted);
     void HandBack(const ConnectChoice& choice);
+
+    // The sensor search (frmConnectSensorSearch.cpp).
+    void RunSearch();
+    void cmdScan_MouseDown(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers);
+    void DisableConnectControls();
+    void EnableConnectControls();
+    void ShowSearchingDisplay();
+    void HideSearchingDisplay();
+    void AnimateSearchBar();
+    void PlaceSearchBar();
+    bool PortIsAvailable(int port) const;
+    // Points gModbus at the IP control's address and port; false (with its box) when the
+    // address is not valid.
+    bool SetSearchIP();
+    // The found question; true when the user takes the sensor.
+    bool AskFound(short address, short port, int32_t baudRate);
+    // Marks the dialog busy (and the TCP/IP choice off) for the life of a command.
+    class BusyScope;
 
     // Controls.
     QCheckBox* chkUseIP = nullptr;
@@ -150,8 +192,24 @@ private:
     // The search bar's direction and step (twips), reset by each layout.
     short m_barDirection = 1;
     short m_barStep = 100;
+    int m_barLeft = 0; // twips inside shpBackground
+    // A stop of the search was asked for.
+    bool SearchStop = true;
 
     bool m_connecting = false;
+    bool m_searching = false;
     bool m_unloaded = false;
     ConnectChoice m_choice;
+};
+
+class frmConnectSensor::BusyScope {
+public:
+    explicit BusyScope(frmConnectSensor& form);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    frmConnectSensor& form_;
+    bool useIPEnabled_;
 };

@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,8 +45,9 @@ QString connectErrorText(int32_t baudRate, const QString& otherwise) {
     return otherwise;
 }
 
-// When the user may not open the port's device, a sentence naming the device and the group
-// whose members may; empty otherwise.
+// When the user may not open the port's device, a sentence naming the device and who may open
+// it: the device's group only when that group may read and write it (joining any other group
+// cannot help), otherwise its owner alone. Empty when the user may open it.
 QString permissionNote(short port) {
     const QString path = ComPortMap::instance().devicePath(port);
     if (path.isEmpty())
@@ -53,19 +55,23 @@ QString permissionNote(short port) {
     const QByteArray native = QFile::encodeName(path);
     if (::faccessat(AT_FDCWD, native.constData(), R_OK | W_OK, AT_EACCESS) == 0 || errno != EACCES)
         return {};
-    QString groupName;
-    struct stat info {};
-    if (::stat(native.constData(), &info) == 0) {
-        if (const struct group* g = ::getgrgid(info.st_gid))
-            groupName = QString::fromLocal8Bit(g->gr_name);
-        else
-            groupName = QString::number(info.st_gid);
-    }
     QString note = QStringLiteral("You have no permission to open %1.").arg(path);
-    if (!groupName.isEmpty())
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0)
+        return note;
+    if ((info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
+        const struct group* g = ::getgrgid(info.st_gid);
+        const QString groupName =
+            g ? QString::fromLocal8Bit(g->gr_name) : QString::number(info.st_gid);
         note += QStringLiteral(" Members of the group '%1' may open it: ask for your user to be "
                                "added to that group, then log in again.")
                     .arg(groupName);
+    } else {
+        const struct passwd* owner = ::getpwuid(info.st_uid);
+        const QString ownerName =
+            owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(info.st_uid);
+        note += QStringLiteral(" Only its owner '%1' may open it.").arg(ownerName);
+    }
     return note;
 }
 

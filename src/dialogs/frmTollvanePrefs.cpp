@@ -317,17 +317,7 @@ void frmTollvanePrefs::cmdResetTTT_Click() {
 }
 
 void frmTollvanePrefs::cmdCPInfo_Click() {
-    QString report;
-    for (int port = 1; port <= 255; ++port) {
-        const auto n = static_cast<int16_t>(port);
-        if (!gComPort->ComPortExists(n))
-            continue;
-        report += QStringLiteral("Port %1 %2\r\n")
-                      .arg(port)
-                      .arg(gComPort->ComPortOpenable(n) ? QStringLiteral("Available")
-                                                        : QStringLiteral("In-Use"));
-    }
-    Module1::ShowWarning(BoxInfo, QStringLiteral("Com-Port Report"), report);
+    Module1::ShowWarning(BoxInfo, QStringLiteral("Com-Port Report"), gComPort->SurveyReport());
 }
 
 bool frmTollvanePrefs::Check(bool ok, MaskedEdit* box, const QString& text) {

@@ -19,16 +19,19 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "diagram/clsBox.h"
 #include "diagram/clsMarker2.h"
 #include "diagram/clsPoint.h"
 
 class AmpMeter;
+class CaptionLabel;
 class ImageControl;
 class MaskedEdit;
 class ModbusMaster;
 class MyLabel;
+class PictureButton;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -58,7 +61,8 @@ public:
     // Starts the run: global objects, user folders, preferences, the "AUTO" command line and the
     // Workspace's first set-up. Runs once.
     void Form_Load();
-    // Runs at every activation of the window (posted from the activation event).
+    // Runs at every activation of the window (posted from the activation event), and once after
+    // the window was first shown when no activation came before.
     void Form_Activate();
     // Ends the run in its fixed order; the global objects are gone afterwards. Runs once.
     void Form_Unload();
@@ -79,11 +83,161 @@ public:
     void mnuDisconnect_Click();
 
     // ---- Toolbar, views, menus, status timer, live-data entry (frmMainNewViews*.cpp) ---------
+    // Toolbar (frmMainNewToolbar.cpp). The buttons, captions, teach pictures and drag icons are
+    // part of the design; BuildToolbar (Load) makes the fourteen items over them.
+    void BuildToolbar();
     clsToolBarItem* tbrNotes = nullptr;
+    clsToolBarItem* tbrFile = nullptr;
+    clsToolBarItem* tbrWorkspace = nullptr;
+    clsToolBarItem* tbrSensor = nullptr;
+    clsToolBarItem* tbrWiring = nullptr;
+    clsToolBarItem* tbrAnalog = nullptr;
+    clsToolBarItem* tbrSwitches = nullptr;
+    clsToolBarItem* tbrMeasurements = nullptr;
+    clsToolBarItem* tbrTeach = nullptr;
+    clsToolBarItem* tbrLogging = nullptr;
+    clsToolBarItem* tbrFront = nullptr;
+    clsToolBarItem* tbrLargeDisplay = nullptr;
+    clsToolBarItem* tbrStripChart = nullptr;
+    clsToolBarItem* tbrStatistics = nullptr;
+    PictureButton* SftButtonNotes = nullptr;
+    PictureButton* SftButtonFile = nullptr;
+    PictureButton* SftButtonWorkspace = nullptr;
+    PictureButton* SftButtonSensor = nullptr;
+    PictureButton* SftButtonWiring = nullptr;
+    PictureButton* SftButtonAnalog = nullptr;
+    PictureButton* SftButtonSwitches = nullptr;
+    PictureButton* SftButtonMeasurements = nullptr;
+    PictureButton* SftButtonTeach = nullptr;
+    PictureButton* SftButtonLogging = nullptr;
+    PictureButton* SftButtonFront = nullptr;
+    PictureButton* SftButtonLargeDisplay = nullptr;
+    PictureButton* SftButtonStripChart = nullptr;
+    PictureButton* SftButtonStatistics = nullptr;
+    CaptionLabel* lblButtonNotes = nullptr;
+    CaptionLabel* lblButtonFile = nullptr;
+    CaptionLabel* lblButtonWorkspace = nullptr;
+    CaptionLabel* lblButtonSensor = nullptr;
+    CaptionLabel* lblButtonWiring = nullptr;
+    CaptionLabel* lblButtonAnalog = nullptr;
+    CaptionLabel* lblButtonSwitches = nullptr;
+    CaptionLabel* lblButtonMeasurements = nullptr;
+    CaptionLabel* lblButtonTeach = nullptr;
+    CaptionLabel* lblButtonLogging = nullptr;
+    CaptionLabel* lblButtonFront = nullptr;
+    CaptionLabel* lblButtonLargeDisplay = nullptr;
+    CaptionLabel* lblButtonStripchart = nullptr;
+    CaptionLabel* lblButtonStatistics = nullptr;
+    ImageControl* iconFile = nullptr; // the drag pictures of the three spaces, hidden
+    ImageControl* iconWorkspace = nullptr;
+    ImageControl* iconSensor = nullptr;
+    ImageControl* picTeachOn = nullptr; // the sensor's push button disabled / enabled
+    ImageControl* picTeachOff = nullptr;
+    // The toolbar frame's own events: a press (also one at a disabled button or a hidden
+    // compare icon, which pass it on) and the drop of a toolbar drag; X and Y in twips of the
+    // frame. Their commands come with the main window's commands.
+    void fraToolbar_MouseDown(int Button, int Shift, float X, float Y);
+    void fraToolbar_OLEDragDrop(const QString& Message, float X, float Y);
+
+    // Menu bar (frmMainNewMenus.cpp), around the life cycle's File, Sensor and Help items.
+    QAction* mnuReadFile = nullptr;
+    QAction* mnuWriteFile = nullptr;
+    QAction* mnuUpdateFile = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuPreferences = nullptr;
+    QAction* mnuNetList = nullptr;
+    QAction* mnuReadSensor = nullptr;
+    QAction* mnuWriteSensor = nullptr;
+    QAction* mnuCommunication = nullptr;
+    QAction* mnuFirmwareUpdate = nullptr;
+    QAction* mnuLoopback = nullptr;
+    QAction* mnuAnalogTest = nullptr;
+    QAction* mnuRTCompCal = nullptr;
+    QAction* mnuRangeTest = nullptr;
+    QMenu* mnuWorkspace = nullptr; // "Defaults"
+    QMenu* mnuStandard = nullptr;
+    QMenu* mnuSerial = nullptr;
+    QMenu* mnuTrevo = nullptr;
+    // The 25 model items in menu order, each with its model index as property "ModelIndex";
+    // the last is mnuQNPROTO1Defaults.
+    QList<QAction*> mnuModelDefaults;
+    QAction* mnuQNPROTO1Defaults = nullptr;
+    QAction* mnuNewFeaturesAlt = nullptr;
+    QAction* mnuOverview = nullptr;
+    QAction* mnuSuggestion = nullptr;
+    QAction* mnuProbem = nullptr;
+    QAction* mnuWebsite = nullptr;
+    QAction* mnuWebFirmwareUpdate = nullptr;
+    // Enables or disables a menu item, a submenu or a toolbar item: the one routine through
+    // which they are enabled (the window gate, ui/WindowGate.h).
+    void SetItemEnabled(QObject* item, bool wanted);
+
+    // Views, compare icons, description box, Defaults menu, live windows (frmMainNewViews.cpp).
+    void tbrWorkspace_OnChange(bool State, bool PrevState);
+    void tbrSensor_OnChange(bool State, bool PrevState);
+    void tbrFile_OnChange(bool State, bool PrevState);
+    void UpdateCompareIcons();
+    void imgFileNotEqual_Click();
+    void imgSensorEqual_Click();
+    void imgSensorNotEqual_Click();
+    void UpdateTeachButton();
+    void UpdateOutputButtons();
+    void SftMaskDescription_KeyPress(int& KeyAscii);
+    void SftMaskDescription_LostFocus();
+    void mnuWorkspace_Click();
+    void mnuStandard_Click();
+    // The Defaults menu for a connected sensor's model index, or for no sensor (nullopt).
+    void EnableDefaultsMenu(std::optional<int> connectedModel);
+    // The submenu of a model's defaults item: 0 Standard, 1 Serial Only, 2 Trevo Series, -1 none.
+    static int DefaultsSubmenuOf(int model);
+    void UnloadLiveWindows();
+    void ReinitializeLiveWindows();
+    // Shows a live window modeless, loading it first when it is not loaded.
+    void ShowLiveWindow(const QString& name);
+    bool sensorNotEqual = false; // kept by UpdateCompareIcons
+    bool fileNotEqual = false;
+    // The longest description: the size of the sensor's description field.
+    static constexpr int DescriptionMaxLength = 32;
+
+    // Status timer, polling and live data (frmMainNewStatus.cpp).
+    void timSensorConnected_Timer();
     // The cyclic read task's events, routed here by name while no other window takes them.
     Q_INVOKABLE void NewData();
     Q_INVOKABLE void ErrorInData();
+    void ApplyUpdateRate();
+    bool ValidatePollPeriod();
+    void UpdateSwitchTransistors(int status);
+    // The status bit that shows switch transistor 1 or 2 of a type (0 PNP, 1 NPN) on; 0 for
+    // another type.
+    static int SwitchTransistorBit(int transistor, int tranType);
+    void RereadSensorAfterChange();
+    void chkDoPolling_Click();
+    void numPollPeriod_KeyPress(int& KeyAscii);
+    void numPollPeriod_LostFocus();
+    double liveDistance = 0; // stored by NewData for the live distance display
+    double liveUnfilteredDistance = 0;
+    int echoStrength1 = 0;
+    int echoStrength2 = 0;
 
+    // Told the name of each member of another group that this group calls (the diagram's and
+    // live displays' members, the toolbar frame's handlers), just before the call.
+    std::function<void(const QString& member)> callTrace;
+
+private:
+    void BuildViewsDesign(); // toolbar controls, menus, the group's connections
+    void BuildToolbarDesign();
+    void BuildMenuBar();
+    void ConnectViews();
+    void ApplyConnectionTable(bool connected);
+    void Trace(const char* member);
+    // The focus went from `from` to another control of this window (not to a message box, a
+    // menu or another window).
+    bool FocusMovedWithinWindow(const QWidget* from) const;
+    bool tickRemembersConnected_ = false;
+    bool tickedOnce_ = false;
+    bool liveSinceReread_ = true; // a live reading arrived since the last re-read's clear
+
+public:
     // ---- Set-up diagram (frmMainNewDiagram*.cpp) -------------------------------------------
     // Redraws the whole diagram for the shown space; the only code that draws into the
     // diagram's recorded drawing. Never yields.
@@ -295,6 +449,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -313,6 +468,7 @@ private:
     bool loaded_ = false;
     bool unloaded_ = false;
     bool activatedOnce_ = false;
+    bool shownOnce_ = false;
     bool quickConnectNext_ = false; // the next Connect arms the dialog's automatic Connect
     bool activationPosted_ = false;
     bool closePending_ = false;

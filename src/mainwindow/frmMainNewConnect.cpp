@@ -2,6 +2,7 @@
 // follow a connection belong to their own groups; these commands do the connection's own steps.
 #include "connection/frmConnectSensor.h"
 #include "diagram/ProgressBar.h"
+#include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
 #include "platform/Numbers.h"
 #include "sensor/clsSensor.h"
@@ -58,6 +59,9 @@ void frmMainNew::mnuConnect_Click() {
         pbPulseWidth1->hide();
         pbPulseWidth2->hide();
     }
+    SetItemEnabled(tbrSensor, true);
+    tbrSensor->setState(true); // the Sensor view
+    UpdateCompareIcons();
 }
 
 void frmMainNew::mnuDisconnect_Click() {
@@ -68,10 +72,13 @@ void frmMainNew::mnuDisconnect_Click() {
     if (gSensorSetup)
         gSensorSetup->SensorConnected(false);
     UpdateConnectMenus();
-}
-
-void frmMainNew::UpdateConnectMenus() {
-    const bool connected = gSensorSetup && gSensorSetup->SensorConnected();
-    mnuConnect->setEnabled(!connected);
-    mnuDisconnect->setEnabled(connected);
+    if (!tbrSensor)
+        return;
+    SetItemEnabled(tbrSensor, false);
+    // A live toggle switched off unloads its window.
+    for (clsToolBarItem* toggle : {tbrLargeDisplay, tbrStripChart, tbrStatistics}) {
+        if (toggle->State())
+            toggle->setState(false);
+    }
+    tbrWorkspace->setState(true); // the Workspace view, with the Defaults of no sensor
 }

@@ -201,7 +201,8 @@ void frmMainNew::BuildDesign() {
     place(lblLOS, 1200, 480, 345, 255);
     chkDoPolling = new QCheckBox(QStringLiteral("Enable Polling"), fraPolling);
     chkDoPolling->setObjectName(QStringLiteral("chkDoPolling"));
-    place(chkDoPolling, 130, 840, 1335, 375);
+    // Wider than its design (1335): here the check box's indicator takes more of it.
+    place(chkDoPolling, 130, 840, 1395, 375);
 
     numBodyTemp = makeMaskedEdit(w, "numBodyTemp");
     place(numBodyTemp, 11760, 5040, 2295, 285);

@@ -1,6 +1,7 @@
 // The main window's life cycle: Load, Activate, Unload, the "AUTO" command line, the user
 // folders, the DPI warning, the window-wide key and mouse handlers, the help-tip images, Exit
 // and About.
+#include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
 
 #include "platform/Geometry.h"
@@ -35,6 +36,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <cstdio>
 
@@ -66,6 +68,7 @@ void note(const QString& text) {
 
 frmMainNew::frmMainNew(QWidget* parent) : QMainWindow(parent) {
     BuildDesign();
+    BuildViewsDesign();
     setAttribute(Qt::WA_DeleteOnClose);
 
     connect(mnuExit, &QAction::triggered, this, &frmMainNew::mnuExit_Click);
@@ -128,8 +131,8 @@ void frmMainNew::Form_Load() {
     PlaceHelpTipImages();
     modSetControlStyles::AddFormToolTips(this);
 
-    // The diagram's boxes and markers (the toolbar joins them here with the views).
     BuildDiagramBoxes();
+    BuildToolbar();
     BuildDiagramMarkers();
 
     modEnums::InitEnums();
@@ -153,20 +156,27 @@ void frmMainNew::Form_Load() {
     (void)gWorkspaceSetup->Parameter(99, model);
     gWorkspaceSetup->DefaultData();
 
-    // The first diagram, of the Workspace (until the views select the Workspace view here).
-    RedrawScreen();
+    tbrWorkspace->setState(true); // the first view, its caption and diagram
 
-    chkDoPolling->setChecked(gPreferences->BoolParameter(Pref::MainScreenDoPolling));
+    // A change of the box runs its Click handler as a user's click would (Qt emits no click
+    // for a change made from code).
+    const bool doPolling = gPreferences->BoolParameter(Pref::MainScreenDoPolling);
+    if (chkDoPolling->isChecked() != doPolling) {
+        chkDoPolling->setChecked(doPolling);
+        chkDoPolling_Click();
+    }
+    timSensorConnected->start();
 }
 
 void frmMainNew::CreateUserFolders() {
-    // Errors are of no consequence here: a folder that cannot be made is passed over.
+    // Errors are of no consequence here: a folder that cannot be made is passed over. Each is
+    // made with the whole path, so a missing documents folder does not leave them out.
     const QString documents = Module1::GetDocumentsFolder();
     if (!documents.isEmpty()) {
-        QDir().mkdir(Paths::join(documents, Paths::kConfigurationsFolder));
-        QDir().mkdir(Paths::join(documents, Paths::kLogsFolder));
+        QDir().mkpath(Paths::join(documents, Paths::kConfigurationsFolder));
+        QDir().mkpath(Paths::join(documents, Paths::kLogsFolder));
     }
-    QDir().mkdir(Paths::updatesFolder());
+    QDir().mkpath(Paths::updatesFolder());
 }
 
 void frmMainNew::CheckFolderPreferences() {
@@ -226,6 +236,23 @@ void frmMainNew::PlaceHelpTipImages() {
 }
 
 // ---- Activate --------------------------------------------------------------------------------
+
+void frmMainNew::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!loaded_ || unloaded_ || shownOnce_)
+        return;
+    shownOnce_ = true;
+    // Without a window manager no activation may ever come (a bare X server): the first
+    // activation's work then runs once the window is shown. Should an activation have come
+    // first, it has done that work already.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!activatedOnce_)
+                Form_Activate();
+        },
+        Qt::QueuedConnection);
+}
 
 bool frmMainNew::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && loaded_ && !unloaded_ && !activationPosted_) {
@@ -322,6 +349,7 @@ void frmMainNew::Form_Unload() {
     unloaded_ = true;
 
     timSensorConnected->stop();
+    UnloadLiveWindows();
 
     if (gModbus)
         gModbus->CloseBus();

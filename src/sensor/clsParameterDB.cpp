@@ -10,6 +10,7 @@
 #include "services/clsTollvaneINI.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -18,6 +19,7 @@ namespace {
 const QString kFileName = QStringLiteral("defaults.dat");
 const QString kCaption = QStringLiteral("Limits File");
 constexpr int kProblemsShown = 10;
+constexpr double kDistanceFieldCounts = 65535; // a distance register, unsigned
 
 short distanceUnits() {
     return gPreferences ? gPreferences->IntParameter(Pref::DistanceUnits) : 0;
@@ -219,7 +221,11 @@ double clsParameterDB::DefValue(short pNumber, clsSensor* Override) {
     return lookUp(Limit::Default, pNumber, Override);
 }
 
-double clsParameterDB::lookUp(Limit which, short pNumber, clsSensor* Override) {
+double clsParameterDB::FileDefValue(short pNumber, clsSensor* Override) {
+    return lookUp(Limit::Default, pNumber, Override, false);
+}
+
+double clsParameterDB::lookUp(Limit which, short pNumber, clsSensor* Override, bool inUserUnit) {
     const clsSensor* setup = Override ? Override : gWorkspaceSetup;
     double model = setup ? Numbers::roundHalfEven(setup->Parameter(99)) : 0;
     // A set-up outside the model table has no row of its own; it gets model 0's.
@@ -240,13 +246,21 @@ double clsParameterDB::lookUp(Limit which, short pNumber, clsSensor* Override) {
     else
         reportMissing(which, pNumber);
 
-    if (IsDistanceParameter(pNumber) || IsSpeedParameter(pNumber)) {
+    if (inUserUnit && (IsDistanceParameter(pNumber) || IsSpeedParameter(pNumber))) {
         const short units = distanceUnits();
         const short modelID = modModelModule::ProductID2ModelID(m);
-        value *= gUnits ? gUnits->ConversionFactor(modelID, units)
-                        : clsUnits().ConversionFactor(modelID, units);
-        if (which == Limit::Max)
+        const double factor = gUnits ? gUnits->ConversionFactor(modelID, units)
+                                     : clsUnits().ConversionFactor(modelID, units);
+        value *= factor;
+        if (which == Limit::Max) {
             value += 0.5; // half a unit, whatever the unit
+            // A distance register holds at most 65535 counts: a maximum beyond that would let
+            // a value pass that the set-up then stores clamped. (The speed is a long.)
+            if (!IsSpeedParameter(pNumber)) {
+                if (const auto perCount = modModelModule::knownDistancePerCount(modelID))
+                    value = std::min(value, kDistanceFieldCounts * *perCount * factor);
+            }
+        }
         value = Numbers::parseDouble(FormatLimit(pNumber, value)).value_or(value);
     }
     return value;
@@ -290,7 +304,11 @@ QString clsParameterDB::captionLabel(const ParameterEntry& entry) {
 }
 
 bool clsParameterDB::InRange(const ParameterEntry& Control, short pNumber) {
-    const double minimum = MinValue(pNumber);
+    return InRangeFrom(Control, pNumber, MinValue(pNumber));
+}
+
+bool clsParameterDB::InRangeFrom(const ParameterEntry& Control, short pNumber, double Minimum) {
+    const double minimum = std::max(MinValue(pNumber), Minimum);
     const double maximum = MaxValue(pNumber);
     const auto x = entryValue(Control);
     if (x && minimum <= *x && *x <= maximum)

@@ -58,11 +58,17 @@ public:
     double MinValue(short pNumber, clsSensor* Override = nullptr);
     double MaxValue(short pNumber, clsSensor* Override = nullptr);
     double DefValue(short pNumber, clsSensor* Override = nullptr);
+    // The default as the limits file holds it: distances in inches, the speed in inches per
+    // second, unrounded; a set-up's model defaults are the sensor's, whatever the user's unit.
+    double FileDefValue(short pNumber, clsSensor* Override = nullptr);
 
     // Checks against the Workspace model's limits and against values. On failure they leave
     // the message in RangeError and return false; a success leaves RangeError as it was. An
     // entry whose text is not a number fails with the check's normal message.
     bool InRange(const ParameterEntry& Control, short pNumber);
+    // InRange with the minimum raised to at least `Minimum` (a count that may rest at 0 while
+    // its mode is off must be 1 or more while the mode is on); the same message.
+    bool InRangeFrom(const ParameterEntry& Control, short pNumber, double Minimum);
     bool BetweenRange(const ParameterEntry& Control, short pNumber);
     bool GreaterThan(const ParameterEntry& Control1, const ParameterEntry& Control2);
     bool GreaterThanValue(const ParameterEntry& Control1, double Value2);
@@ -88,7 +94,7 @@ private:
 
     void load(const QString& path);
     void reportLoadProblems(const QString& readError);
-    double lookUp(Limit which, short pNumber, clsSensor* Override);
+    double lookUp(Limit which, short pNumber, clsSensor* Override, bool inUserUnit = true);
     void reportMissing(Limit which, short pNumber);
     QString FormatLimit(short pNumber, double value) const;
     static QString entryLabel(const ParameterEntry& entry);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 
+class clsParameterDB;
 class clsUnits;
 class QIODevice;
 
@@ -243,8 +244,12 @@ public:
     // Loads the defaults of the set-up's model (parameter 99, set by the caller first) from
     // the limits database into parameters 0 to 71, 90, 91, 96, 97, 114 and 115, and the
     // description "<describe configuration here>". False, with the fields set so far kept,
-    // when a default does not fit its field or there is no limits database.
+    // when a default does not fit its field or there is no limits database. Distances and the
+    // speed are the sensor's, the same registers whatever the user's distance unit.
     bool DefaultData();
+    // The same from the given limits database (the simulated sensor's, when the program's
+    // global one does not exist).
+    bool DefaultData(clsParameterDB& limits);
 
     // ---- Device operations (clsSensorDevice.cpp) ---------------------------------------------
     // Each works on the bus and slave address that the caller opened on gModbus and never opens
@@ -415,6 +420,8 @@ private:
     static const clsUnits& unitsInUse();
     // The units object's factor for this model and the unit.
     double unitFactor(short unit) const;
+    // The setter of Parameter with distances and the speed taken in the given unit.
+    ParameterStatus setParameter(short pNumber, double vData, short unit);
 
     SensorRecord rec_;
 

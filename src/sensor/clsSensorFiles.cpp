@@ -163,6 +163,16 @@ QString trimSpaces(const QString& s) {
 
 // One value as the readers have always seen it: trimmed, at most 49 characters, "NFG" when the
 // key is missing.
+// A text that begins and ends with the same quote would lose that pair to every reader of the
+// profile rules, ours included: written inside one more pair of quotes, it reads back as it was.
+QString quotedForReaders(const QString& text) {
+    if (text.size() >= 2 &&
+        (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')) &&
+        text.back() == text.front())
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    return text;
+}
+
 QString readIniString(const IniDocument& doc, const QString& section, const QString& key) {
     return trimSpaces(doc.value(section, key, kMissing).left(kValueBuffer));
 }
@@ -282,7 +292,8 @@ bool clsSensor::WriteSensorFileAsINI(const QString& Fname) {
                            QStringLiteral("DON'T MODIFY DATA IN THIS FILE"));
     for (int i = 0; ok && i < int(std::size(kParameterKeys)); ++i) {
         if (i == kDescriptionWritePosition)
-            ok = doc.setValue(kParametersSection, QStringLiteral("Description"), rec_.Description);
+            ok = doc.setValue(kParametersSection, QStringLiteral("Description"),
+                              quotedForReaders(rec_.Description));
         if (ok)
             ok = doc.setValue(kParametersSection, key(kParameterKeys[i]),
                               valueText(rec_, kParameterKeys[i]));
@@ -340,7 +351,7 @@ bool clsSensor::WriteSensorFileINIDescription(const QString& Fname, const QStrin
         return false;
     const QStringList chunks = notesChunks(Desc);
     for (int i = 0; i < chunks.size(); ++i)
-        if (!doc.setValue(kNotesSection, notesKey(i + 1), chunks.at(i)))
+        if (!doc.setValue(kNotesSection, notesKey(i + 1), quotedForReaders(chunks.at(i))))
             return false;
     return doc.save(Fname);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/Numbers.h"
 #include "sensor/clsUnits.h"
+#include "sensor/modModelModule.h"
 
 namespace {
 
@@ -14,8 +15,11 @@ void clsSensor::Copy(const clsSensor& Source, clsSensor& Destination) {
     const SensorRecord& s = Source.rec_;
     SensorRecord& d = Destination.rec_;
     // Raw fields, not parameters in user units: the rounding of a unit would move distances,
-    // voltages and delays on every round trip between the set-ups.
-    d.ModelID = s.ModelID;
+    // voltages and delays on every round trip between the set-ups. A model ID the table does
+    // not know would leave the Destination without distances; it gets the table's first model,
+    // as the model's parameter gives it.
+    d.ModelID = modModelModule::IsValidModelID(s.ModelID) ? s.ModelID
+                                                          : modModelModule::ProductID2ModelID(0);
     // 0 to 71
     d.FarRangeBoost = s.FarRangeBoost;
     d.RTTmpCmp = s.RTTmpCmp;

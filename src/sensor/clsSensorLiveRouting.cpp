@@ -7,7 +7,10 @@
 #include "services/GlobalObjects.h"
 #include "transport/clsModbus.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QMetaObject>
+#include <QSet>
 #include <QVariant>
 
 namespace {
@@ -37,12 +40,33 @@ QObject* mainWindow() {
     return nullptr;
 }
 
+// True the first time a window is found without `method`: a missing handler is a programming
+// error, told once per window and method rather than at every reading.
+bool firstTimeMissing(QObject* window, const char* method) {
+    static QHash<const QObject*, QSet<QByteArray>> reported;
+    const auto known = reported.constFind(window);
+    if (known != reported.cend() && known->contains(method))
+        return false;
+    if (known == reported.cend()) {
+        // The entry goes with the window, so a later window at the same address is told anew.
+        QObject::connect(window, &QObject::destroyed, [window] { reported.remove(window); });
+    }
+    reported[window].insert(method);
+    return true;
+}
+
 // Calls a receiver's method (a slot or Q_INVOKABLE without arguments) synchronously.
 void tell(QObject* window, const char* method) {
     if (!window)
         return;
-    if (!QMetaObject::invokeMethod(window, method, Qt::DirectConnection))
-        qWarning("Live data: window %s has no method %s", qPrintable(window->objectName()), method);
+    const QByteArray signature = QByteArray(method) + "()";
+    if (window->metaObject()->indexOfMethod(signature.constData()) < 0) {
+        if (firstTimeMissing(window, method))
+            qWarning("Live data: window %s has no method %s", qPrintable(window->objectName()),
+                     method);
+        return;
+    }
+    QMetaObject::invokeMethod(window, method, Qt::DirectConnection);
 }
 
 } // namespace

@@ -341,6 +341,10 @@ double clsSensor::Parameter(short pNumber) const {
 }
 
 ParameterStatus clsSensor::Parameter(short pNumber, double vData) {
+    return setParameter(pNumber, vData, distanceUnit());
+}
+
+ParameterStatus clsSensor::setParameter(short pNumber, double vData, short unit) {
     if (pNumber < 0 || pNumber > kLastSettable)
         return ParameterStatus::Ok;
     const ParamDef& d = kParams[static_cast<size_t>(pNumber)];
@@ -385,7 +389,7 @@ ParameterStatus clsSensor::Parameter(short pNumber, double vData) {
         const auto m = distancePerCount();
         if (!m)
             return ParameterStatus::UnknownModel;
-        const double f = *m * unitFactor(distanceUnit());
+        const double f = *m * unitFactor(unit);
         return storeWord(clampToWord(vData / f));
     }
     case Delay:
@@ -399,7 +403,7 @@ ParameterStatus clsSensor::Parameter(short pNumber, double vData) {
     case Milliamp:
         return storeWord(Numbers::toInt16(vData / kMilliampStep));
     case Speed:
-        return storeLong(Numbers::toInt32(vData / (unitFactor(distanceUnit()) * kSpeedPerCount)));
+        return storeLong(Numbers::toInt32(vData / (unitFactor(unit) * kSpeedPerCount)));
     case Offset:
         return storeByte(toByte((vData + 20.5) * 4.0));
     case StartGain:
@@ -423,6 +427,9 @@ ParameterStatus clsSensor::Parameter(short pNumber, double vData) {
         return rec_.*d.w != 0 ? ParameterStatus::Ok : ParameterStatus::UnknownModel;
     }
     case Scale:
+        // A scale that is no number would turn every user-unit value into one.
+        if (!std::isfinite(vData))
+            return ParameterStatus::Overflow;
         rec_.UserCurveScale = vData;
         return ParameterStatus::Ok;
     }

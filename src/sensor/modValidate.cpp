@@ -15,6 +15,12 @@ const QString kCrLf = QStringLiteral("\r\n");
 constexpr short kDescription = 72;
 constexpr short kModel = 99;
 
+// A cell of a report column: filled with blanks to the column's width, and a text as wide as
+// the column or wider keeps one blank after it, so it never runs into the next column.
+QString cell(const QString& text, int width) {
+    return text.size() < width ? Module1::PadRight(text, width) : text + QLatin1Char(' ');
+}
+
 } // namespace
 
 void CorrectOutOfRangeParameters() {
@@ -70,9 +76,9 @@ void CorrectOutOfRangeParameters() {
             report += location + kCrLf;
             lastLocation = location;
         }
-        report += QStringLiteral("   ") + Module1::PadRight(workspace.ParameterDescription(n), 40) +
-                  Module1::PadRight(oldText, 15) + Module1::PadRight(newText, 15) + minText +
-                  QStringLiteral("-") + maxText + kCrLf;
+        report += QStringLiteral("   ") + cell(workspace.ParameterDescription(n), 40) +
+                  cell(oldText, 15) + cell(newText, 15) + minText + QStringLiteral("-") + maxText +
+                  kCrLf;
     }
     if (corrected)
         Module1::ShowBigWarning(BoxWarning, QStringLiteral("Sensor Data"), report);

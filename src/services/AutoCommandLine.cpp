@@ -114,9 +114,11 @@ AutoCommandLine AutoCommandLine::parse(const QString& commandLine) {
     } else {
         if (!IsDottedIPv4(line.field2))
             return ignored(QStringLiteral("\"%1\" is not an IP address").arg(line.field2));
-        const auto port = number(line.field3, 1, 32767);
+        // The connection dialog's port entry holds four digits: a port it cannot show is not
+        // stored.
+        const auto port = number(line.field3, 1, 9999);
         if (!port)
-            return ignored(QStringLiteral("the TCP port must be a whole number 1 to 32767"));
+            return ignored(QStringLiteral("the TCP port must be a whole number 1 to 9999"));
         line.ipAddress = line.field2.trimmed();
         line.ipPort = *port;
     }

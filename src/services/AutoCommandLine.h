@@ -23,7 +23,7 @@ struct AutoCommandLine {
     short comPort = 0;    // COM form: 1 to 255
     short baudIndex = 0;  // COM form: 0 to 4
     QString ipAddress;    // IP form: the dotted address, surrounding blanks removed
-    short ipPort = 0;     // IP form: 1 to 32767 (the preference is a 16-bit integer)
+    short ipPort = 0;     // IP form: 1 to 9999 (what the connection dialog's entry holds)
 
     // Why a line starting with "AUTO" was ignored; empty when it was taken or did not start
     // with "AUTO".

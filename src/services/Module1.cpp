@@ -75,8 +75,9 @@ QString GetDocumentsFolder() {
     if (documents.isEmpty())
         return QString();
     const QString folder = Paths::join(documents, Paths::kMakerFolder);
+    // The whole path: a documents folder that does not exist yet is made too.
     if (!PathExists(folder))
-        QDir().mkdir(folder);
+        QDir().mkpath(folder);
     return folder;
 }
 

@@ -30,8 +30,8 @@ void DeleteTempFiles();
 int32_t BaudIndexToRate(short index);
 short BaudRateToIndex(int32_t rate);
 
-// The user's documents folder with the maker's folder, made (one level) when missing; "" when
-// the documents folder is unknown. Returned even when it cannot be made.
+// The user's documents folder with the maker's folder, made with its whole path when missing;
+// "" when the documents folder is unknown. Returned even when it cannot be made.
 QString GetDocumentsFolder();
 
 } // namespace Module1

@@ -1,7 +1,21 @@
 #include "startup/ProgramWindows.h"
 
+#include "connection/frmCommunication.h"
+#include "connection/frmConnectAdvanced.h"
 #include "connection/frmConnectSensor.h"
+#include "connection/frmSetInterface.h"
+#include "dialogs/GainSettingsLauncher.h"
+#include "dialogs/frmGainSettings.h"
+#include "dialogs/frmGainTable.h"
+#include "dialogs/frmMeasurements.h"
+#include "dialogs/frmMisc.h"
+#include "dialogs/frmOutputs.h"
+#include "dialogs/frmRawData.h"
+#include "dialogs/frmRestricted.h"
+#include "dialogs/frmSelectPreset.h"
+#include "dialogs/frmSwitches.h"
 #include "dialogs/frmTollvanePrefs.h"
+#include "dialogs/frmWiring.h"
 #include "maintenance/frmFieldUpdate.h"
 #include "maintenance/frmFieldUpdate2.h"
 #include "maintenance/frmLoopbackTest.h"
@@ -9,6 +23,7 @@
 #include "services/GlobalObjects.h"
 #include "startup/frmSplash.h"
 #include "startup/modPublicClasses.h"
+#include "ui/Fonts.h"
 #include "ui/WindowTable.h"
 #include "ui/frmBigWarningError.h"
 #include "ui/frmEdit.h"
@@ -27,6 +42,7 @@ template <typename W> void add(const char* name) {
 void Register() {
     GlobalObjectsOwner::Install(&modPublicClasses::CreatePublicClasses,
                                 &modPublicClasses::DestroyPublicClasses);
+    Fonts::installApplicationFont();
 
     add<frmMainNew>("frmMainNew");
     // By name the splash window is the About box: the start procedure makes its splash itself.
@@ -36,11 +52,26 @@ void Register() {
         return about;
     });
     add<frmTollvanePrefs>("frmTollvanePrefs");
+    add<frmGainSettings>("frmGainSettings");
+    static GainSettingsLauncher gainEditor;
+    GainEditorLauncher::Install(&gainEditor);
+    add<frmGainTable>("frmGainTable");
+    add<frmSelectPreset>("frmSelectPreset");
     add<frmConnectSensor>("frmConnectSensor");
+    add<frmConnectAdvanced>("frmConnectAdvanced");
+    add<frmCommunication>("frmCommunication");
+    add<frmSetInterface>("frmSetInterface");
     add<frmWarningError>("frmWarningError");
     add<frmBigWarningError>("frmBigWarningError");
     add<frmTeachWarning>("frmTeachWarning");
     add<frmEdit>("frmEdit");
+    add<frmMeasurements>("frmMeasurements");
+    add<frmOutputs>("frmOutputs");
+    add<frmSwitches>("frmSwitches");
+    add<frmWiring>("frmWiring");
+    add<frmMisc>("frmMisc");
+    add<frmRawData>("frmRawData");
+    add<frmRestricted>("frmRestricted");
     add<frmFieldUpdate>("frmFieldUpdate");
     add<frmFieldUpdate2>("frmFieldUpdate2");
     add<frmLoopbackTest>("frmLoopbackTest");

@@ -1,5 +1,6 @@
 #include "startup/modStartup.h"
 
+#include "connection/frmSetInterface.h"
 #include "mainwindow/frmMainNew.h"
 #include "platform/Paths.h"
 #include "platform/Wait.h"
@@ -7,8 +8,10 @@
 #include "services/Module1.h"
 #include "startup/ProgramWindows.h"
 #include "startup/frmSplash.h"
+#include "tools/modCreateParams.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLockFile>
 #include <QPointer>
 #include <cstdio>
@@ -18,7 +21,7 @@ namespace modStartup {
 namespace {
 
 constexpr int kSplashMs = 3000;
-constexpr int kModeNotAvailable = 2;
+constexpr int kParamsNotWritten = 1;
 
 std::unique_ptr<QLockFile>& instanceLock() {
     static std::unique_ptr<QLockFile> lock;
@@ -92,17 +95,28 @@ Outcome Main(const QStringList& arguments) {
 
     const QString commandLine = arguments.join(QLatin1Char(' '));
     if (commandLine == QLatin1String("SETINTERFACE")) {
-        // This mode ends the program directly: the main window stays hidden and its unload
-        // steps do not run.
-        say("the SETINTERFACE mode (switching a sensor between RS-232 and RS-485) is not "
-            "available in this build.");
-        return {false, kModeNotAvailable};
+        // The interface dialog is this mode's whole window; leaving it ends the program
+        // directly: the main window stays loaded and hidden, and its unload steps (the
+        // preference save among them) do not run.
+        {
+            frmSetInterface dialog;
+            dialog.exec();
+        }
+        ReleaseInstanceLock();
+        return {false, 0};
     }
     if (commandLine == QLatin1String("PARAMS")) {
-        say("the PARAMS mode (writing the firmware parameter files) is not available in this "
-            "build; nothing was written.");
+        // The main window stays hidden: its load made the global objects the generator uses.
+        // The files are no longer beside the program, so the run says where they are.
+        std::printf("Brennomat: writing the parameter files to %s\n",
+                    qPrintable(QDir::toNativeSeparators(Paths::paramsFolder())));
+        std::fflush(stdout);
+        QString error;
+        const bool written = modCreateParams::CreateParamFiles(&error);
+        if (!written)
+            say(qPrintable(error));
         form->close(); // the normal shutdown
-        return {false, kModeNotAvailable};
+        return {false, written ? 0 : kParamsNotWritten};
     }
     form->show();
     return {true, 0};

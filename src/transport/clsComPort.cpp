@@ -58,8 +58,11 @@ void releaseDevice(int fd) {
     ::close(fd);
 }
 
-// Opens and configures one port; the descriptor, or -1.
-int openDevice(int16_t port, int32_t baudRate) {
+// Opens and configures one port; the descriptor, or -1. `denied`, when given, tells whether the
+// system refused the user access to the device (as against a device held elsewhere).
+int openDevice(int16_t port, int32_t baudRate, bool* denied = nullptr) {
+    if (denied)
+        *denied = false;
     speed_t speed = B0;
     if (!speedFor(baudRate, speed))
         return -1;
@@ -68,8 +71,11 @@ int openDevice(int16_t port, int32_t baudRate) {
         return -1;
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (denied)
+            *denied = errno == EACCES || errno == EPERM;
         return -1;
+    }
     // Held by another open of ours or by a program that locks its ports: in use.
     if (!::isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
@@ -128,12 +134,33 @@ bool clsComPort::ComPortExists(int16_t port) {
 }
 
 bool clsComPort::ComPortOpenable(int16_t port) {
-    const int fd = openDevice(port, 9600);
+    return ComPortState(port) == PortState::Available;
+}
+
+clsComPort::PortState clsComPort::ComPortState(int16_t port) {
+    bool denied = false;
+    const int fd = openDevice(port, 9600, &denied);
     if (fd < 0)
-        return false;
+        return denied ? PortState::NoPermission : PortState::InUse;
     releaseDevice(fd);
     bluetoothPause(false);
-    return true;
+    return PortState::Available;
+}
+
+QString clsComPort::SurveyReport() {
+    QString report;
+    for (int p = 1; p <= 255; ++p) {
+        const auto port = static_cast<int16_t>(p);
+        if (!ComPortExists(port))
+            continue;
+        const PortState state = ComPortState(port);
+        report += QStringLiteral("Port %1 ").arg(p) +
+                  (state == PortState::Available      ? QStringLiteral("Available")
+                   : state == PortState::NoPermission ? QStringLiteral("No-Permission")
+                                                      : QStringLiteral("In-Use")) +
+                  QStringLiteral("\r\n");
+    }
+    return report;
 }
 
 bool clsComPort::OpenComPort(int16_t port, int32_t baudRate) {

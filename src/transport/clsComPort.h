@@ -9,6 +9,7 @@
 // another object holds counts as in use. One port is open at a time: opening another closes
 // the first.
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 
 class RawPortBackend;
@@ -30,6 +31,15 @@ public:
     // True when the port can be opened at 9600 baud now (opened and closed again). The port
     // this object holds open is left alone (and counts as in use).
     bool ComPortOpenable(int16_t port);
+
+    // Why a port can or cannot be opened now: the same trial as ComPortOpenable, which tells a
+    // device the user may not open from one held elsewhere.
+    enum class PortState { Available, InUse, NoPermission };
+    PortState ComPortState(int16_t port);
+
+    // One line per present port 1 to 255, ascending: "Port " n " Available", " In-Use" or
+    // " No-Permission", each ended by CR LF; empty without ports.
+    QString SurveyReport();
 
     // Opens and configures the port: the baud rate, 8 data bits, no parity, 1 stop bit, no
     // flow control, DTR and RTS on, reads that return at once; both buffers are purged.

@@ -254,6 +254,12 @@ bool clsModbus::WriteRegisters(short Address, short NRegs, std::span<const int16
 
 bool clsModbus::ProcReadTask(int32_t UpdateRate) {
     m_MB->stopTask(ModbusMaster::TaskHandle);
+    if (!m_MB->isOpen()) {
+        // No bus: keep the period for later, but start nothing (a task at the last slave
+        // address would only fail at every period).
+        m_UpdatePeriod = UpdateRate;
+        return false;
+    }
     const bool ok = m_MB->defineRead(ModbusMaster::TaskHandle, m_SlaveAddress, TaskFirstRegister,
                                      TaskRegisterCount, UpdateRate);
     if (ok)

@@ -48,7 +48,9 @@ public:
     bool ReadRegistersAtAddress(short SlaveID, short Address, short NRegs, std::span<int16_t> Data);
     bool WriteRegisters(short Address, short NRegs, std::span<const int16_t> Data);
 
-    // The cyclic read of registers 520 .. 527.
+    // The cyclic read of registers 520 .. 527. ProcReadTask (re)defines and starts it at the
+    // period and keeps the period; on a bus that is not open it only keeps the period and
+    // returns false.
     bool ProcReadTask(int32_t UpdateRate);
     bool GetTaskData(std::span<int16_t> Data);
     void KillReadTask();

@@ -1,28 +1,41 @@
 #include "ui/BalloonToolTip.h"
 
+#include "ui/Fonts.h"
+
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 
+namespace {
+// How often the pointer is looked at while a control is hovered.
+constexpr int kPointerCheckMs = 100;
+} // namespace
+
 BalloonToolTip::BalloonToolTip(QObject* parent)
-    : QObject(parent), delayTimer_(new QTimer(this)), visibleTimer_(new QTimer(this)) {
+    : QObject(parent), delayTimer_(new QTimer(this)), visibleTimer_(new QTimer(this)),
+      pointerTimer_(new QTimer(this)) {
     delayTimer_->setSingleShot(true);
     visibleTimer_->setSingleShot(true);
+    pointerTimer_->setInterval(kPointerCheckMs);
+    connect(pointerTimer_, &QTimer::timeout, this, [this] { checkPointer(QCursor::pos()); });
     connect(delayTimer_, &QTimer::timeout, this, [this] {
         if (!pending_)
             return;
         if (const Tip* t = tipCovering(pending_))
             showFor(*t);
     });
-    connect(visibleTimer_, &QTimer::timeout, this, &BalloonToolTip::hideBalloon);
+    connect(visibleTimer_, &QTimer::timeout, this, &BalloonToolTip::dismiss);
 }
 
 BalloonToolTip::~BalloonToolTip() {
+    watchPointer(false);
     delete balloon_.data();
 }
 
@@ -91,21 +104,71 @@ bool BalloonToolTip::eventFilter(QObject* watched, QEvent* event) {
         if (tipCovering(watched)) {
             pending_ = qobject_cast<QWidget*>(watched);
             delayTimer_->start(delayMs_);
+            watchPointer(true);
         }
         break;
     case QEvent::Leave:
-    case QEvent::MouseButtonPress:
     case QEvent::Hide:
+        if (watched == pending_)
+            dismiss();
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
-        if (watched == pending_) {
-            delayTimer_->stop();
-            hideBalloon();
-        }
+    case QEvent::Wheel:
+        // Seen here for the hovered control and, while it is hovered, for every other one.
+        if (pending_)
+            dismiss();
+        break;
+    case QEvent::MouseMove:
+        if (watching_)
+            checkPointer(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         break;
     default:
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void BalloonToolTip::watchPointer(bool on) {
+    if (on == watching_) {
+        if (on)
+            lastPointer_ = QCursor::pos();
+        return;
+    }
+    watching_ = on;
+    if (on) {
+        lastPointer_ = QCursor::pos();
+        qApp->installEventFilter(this);
+        pointerTimer_->start();
+    } else {
+        qApp->removeEventFilter(this);
+        pointerTimer_->stop();
+    }
+}
+
+// Only a pointer that has moved counts: a control told of the pointer's arrival keeps its tip
+// until the pointer goes.
+void BalloonToolTip::checkPointer(const QPoint& now) {
+    if (now == lastPointer_)
+        return;
+    lastPointer_ = now;
+    if (!pointerOn(now))
+        dismiss();
+}
+
+bool BalloonToolTip::pointerOn(const QPoint& global) const {
+    if (!pending_ || !pending_->isVisible())
+        return false;
+    QWidget* under = QApplication::widgetAt(global);
+    return under && (under == pending_ || pending_->isAncestorOf(under));
+}
+
+void BalloonToolTip::dismiss() {
+    delayTimer_->stop();
+    hideBalloon();
+    pending_ = nullptr;
+    watchPointer(false);
 }
 
 void BalloonToolTip::showFor(const Tip& tip) {
@@ -120,9 +183,7 @@ void BalloonToolTip::showFor(const Tip& tip) {
         layout->setContentsMargins(6, 4, 6, 4);
         balloonTitle_ = new QLabel(balloon_);
         balloonTitle_->setObjectName(QStringLiteral("Title"));
-        QFont bold = balloonTitle_->font();
-        bold.setBold(true);
-        balloonTitle_->setFont(bold);
+        balloonTitle_->setFont(Fonts::dialogFont(8.25, true));
         balloonText_ = new QLabel(balloon_);
         balloonText_->setObjectName(QStringLiteral("Text"));
         balloonText_->setTextFormat(Qt::PlainText);

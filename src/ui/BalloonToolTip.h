@@ -1,8 +1,11 @@
 #pragma once
 // A window's balloon tips: a title and a text per control, shown near the mouse pointer after
-// DelayTime milliseconds of hovering and for VisibleTime milliseconds. One object per window,
-// owned by it; deleting it removes every tip it registered.
+// DelayTime milliseconds of hovering and for VisibleTime milliseconds. The balloon goes as soon
+// as the pointer leaves its control (whether or not the control is told), and at a click, a key
+// or a turn of the wheel. One object per window, owned by it; deleting it removes every tip it
+// registered.
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <optional>
@@ -61,12 +64,22 @@ private:
     const Tip* tipCovering(QObject* watched) const;
     void showFor(const Tip& tip);
     void hideBalloon();
+    // Ends the hover: no balloon, none pending, the pointer no longer watched.
+    void dismiss();
+    // While a control is hovered, every event of the application is seen and the pointer is
+    // looked at now and then, so its leaving is noticed even where the control hears nothing.
+    void watchPointer(bool on);
+    void checkPointer(const QPoint& global);
+    bool pointerOn(const QPoint& global) const;
 
     std::vector<Tip> tips_;
     int delayMs_ = 200;
     int visibleMs_ = 32000;
     QTimer* delayTimer_;
     QTimer* visibleTimer_;
+    QTimer* pointerTimer_;
+    bool watching_ = false;
+    QPoint lastPointer_;
     QPointer<QWidget> pending_;
     QPointer<QFrame> balloon_;
     QLabel* balloonTitle_ = nullptr;

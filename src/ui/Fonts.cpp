@@ -2,15 +2,28 @@
 
 #include "platform/Geometry.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 
 namespace Fonts {
 
 namespace {
 
+const QString kDialogFace = QStringLiteral("Liberation Sans");
+const QString kFixedFace = QStringLiteral("Liberation Mono");
+
 QFont sized(QFont font, double pointSize, bool bold) {
     font.setPixelSize(Geometry::pointsToPixels(pointSize));
     font.setBold(bold);
+    return font;
+}
+
+// The face when it is installed, else the system's font of that role.
+QFont face(const QString& family, QFontDatabase::SystemFont fallback) {
+    if (!QFontDatabase::hasFamily(family))
+        return QFontDatabase::systemFont(fallback);
+    QFont font(family);
+    font.setStyleHint(fallback == QFontDatabase::FixedFont ? QFont::TypeWriter : QFont::SansSerif);
     return font;
 }
 
@@ -30,11 +43,11 @@ bool isDialogDesign(const QString& family) {
 } // namespace
 
 QFont dialogFont(double pointSize, bool bold) {
-    return sized(QFontDatabase::systemFont(QFontDatabase::GeneralFont), pointSize, bold);
+    return sized(face(kDialogFace, QFontDatabase::GeneralFont), pointSize, bold);
 }
 
 QFont fixedFont(double pointSize, bool bold) {
-    return sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), pointSize, bold);
+    return sized(face(kFixedFace, QFontDatabase::FixedFont), pointSize, bold);
 }
 
 QFont mapFont(const QString& family, double pointSize, bool bold) {
@@ -43,6 +56,10 @@ QFont mapFont(const QString& family, double pointSize, bool bold) {
     if (isDialogDesign(family))
         return dialogFont(pointSize, bold);
     return sized(QFont(family), pointSize, bold);
+}
+
+void installApplicationFont() {
+    QApplication::setFont(dialogFont());
 }
 
 } // namespace Fonts

@@ -1,7 +1,9 @@
 #pragma once
-// The fonts the windows were designed with, mapped to what this desktop has: the dialog font
-// becomes the system's UI font and the fixed-pitch font its fixed font, both at the pixel size
-// the design had at 96 DPI (8.25 pt -> 11 px), so layouts in pixels keep fitting.
+// The fonts the windows were designed with, mapped to what this desktop has. The dialog font
+// ("MS Sans Serif") becomes Liberation Sans, a face of nearly its metrics, and the fixed-pitch
+// font ("Courier New") Liberation Mono; where those are not installed, the system's UI font and
+// its fixed font stand in. Sizes are the pixel sizes the design had at 96 DPI (8.25 pt -> 11 px),
+// so captions laid out in twips keep fitting.
 #include <QFont>
 #include <QString>
 
@@ -13,5 +15,9 @@ QFont mapFont(const QString& family, double pointSize, bool bold = false);
 // ("Courier New").
 QFont dialogFont(double pointSize = 8.25, bool bold = false);
 QFont fixedFont(double pointSize = 8.25, bool bold = false);
+
+// Makes the dialog font the application's font: every window and control that does not pick
+// one of its own is drawn with it, as the designs were.
+void installApplicationFont();
 
 } // namespace Fonts

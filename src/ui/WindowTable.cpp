@@ -43,6 +43,18 @@ QWidget* create(const QString& name, QWidget* parent) {
     return e && e->factory ? e->factory(parent) : nullptr;
 }
 
+Factory take(const QString& name) {
+    auto& table = entries();
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
+            Factory factory = std::move(it->factory);
+            table.erase(it);
+            return factory;
+        }
+    }
+    return {};
+}
+
 QStringList names() {
     QStringList result;
     for (const Entry& e : entries())

@@ -24,6 +24,9 @@ bool contains(const QString& name);
 // A new window of that name, or nullptr when the table has none.
 QWidget* create(const QString& name, QWidget* parent = nullptr);
 
+// Removes a window from the table and gives back its factory (empty when it had none).
+Factory take(const QString& name);
+
 // Every name in the order of adding.
 QStringList names();
 

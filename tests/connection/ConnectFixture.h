@@ -102,9 +102,9 @@ public:
     }
 
     // The simulator on a pty pair and on a TCP port the IP entry can hold (at most 9999).
-    void startSimulator() {
+    void startSimulator(sim::SimOptions base = {}) {
         for (uint16_t port = 5200; port < 9999 && !sim; port += 37) {
-            sim::SimOptions options;
+            sim::SimOptions options = base;
             options.tcp = true;
             options.tcpPort = port;
             options.pty = true;
@@ -119,6 +119,16 @@ public:
     // The transport the dialog starts with; the time-outs follow, as the main window sets them.
     void useIP(bool on) {
         prefs->BoolParameter(Pref::CommunicationsUseIP, on);
+        timeouts->SetTimeouts();
+    }
+
+    // Every time-out `ms` (the Bluetooth settings, which also drop the pause after opening a
+    // serial port), so that addresses nobody answers cost little.
+    void useShortTimeouts(short ms) {
+        prefs->BoolParameter(Pref::CommunicationsUseBluetooth, true);
+        prefs->IntParameter(Pref::CommunicationsBluetoothTimeout, ms);
+        prefs->IntParameter(Pref::CommunicationsBluetoothOpenDelay, 0);
+        prefs->IntParameter(Pref::CommunicationsBluetoothCloseDelay, 0);
         timeouts->SetTimeouts();
     }
 

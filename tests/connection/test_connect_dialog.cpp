@@ -4,12 +4,14 @@
 #include "SensorRegisters.h"
 #include "connection/IPAddressEntry.h"
 #include "support/PtyPair.h"
+#include "support/TestSupport.h"
 #include "ui/ChoiceList.h"
 
 #include <QTest>
 
 #include <functional>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -357,52 +359,47 @@ TEST_F(SerialConnect, ClicksEscAndCloseDuringTheSequenceDoNothing) {
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
 
-// While it lives, the process acts as an unprivileged user (root may open every device).
-class UnprivilegedScope {
-public:
-    UnprivilegedScope() : saved_(::geteuid()) {
-        if (saved_ == 0)
-            ok_ = ::seteuid(kNobody) == 0;
+// A device the user may not open: the note names the group only when that group may read and
+// write it; otherwise only the owner may open it, and joining a group cannot help.
+TEST_F(SerialConnect, PermissionDeniedNamesWhoMayOpenTheDevice) {
+    const struct {
+        mode_t mode;
+        bool namesGroup;
+    } cases[] = {{0, false}, {0060, true}, {0040, false}, {0020, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        boxes.clear();
+        PtyPair pair;
+        ASSERT_TRUE(pair.isOpen());
+        ComPortMap::instance().addEntry(kSilentPort, pair.slavePath());
+        auto dialog = openDialog();
+        dialog->findChild<QComboBox*>("cboPorts")->setEditText("COM42");
+        const QByteArray path = QFile::encodeName(pair.slavePath());
+        ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
+        struct stat info {};
+        ASSERT_EQ(::stat(path.constData(), &info), 0);
+        const struct group* g = ::getgrgid(info.st_gid);
+        const struct passwd* owner = ::getpwuid(info.st_uid);
+        ASSERT_TRUE(g && owner);
+        {
+            TestSupport::UnprivilegedScope unprivileged;
+            ASSERT_TRUE(unprivileged.ok());
+            button(*dialog, "cmdConnect")->click();
+        }
+        ASSERT_EQ(boxes.requests.size(), 1u);
+        EXPECT_EQ(boxes.requests[0].caption, "Modbus Connect");
+        const QString who =
+            c.namesGroup
+                ? "Members of the group '" + QString::fromLocal8Bit(g->gr_name) +
+                      "' may open it: ask for your user to be added to that group, "
+                      "then log in again."
+                : "Only its owner '" + QString::fromLocal8Bit(owner->pw_name) + "' may open it.";
+        EXPECT_EQ(boxes.requests[0].text,
+                  "Com Port 42 is available, but appears to be in use!" + kSurveyOffer + kCrLf +
+                      kCrLf + "You have no permission to open " + pair.slavePath() + ". " + who);
+        expectIdle(*dialog);
+        dialog.reset();
     }
-    ~UnprivilegedScope() {
-        if (saved_ == 0 && ok_)
-            (void)::seteuid(0);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    static constexpr uid_t kNobody = 65534;
-    uid_t saved_;
-    bool ok_ = true;
-};
-
-TEST_F(SerialConnect, PermissionDeniedNamesTheDeviceAndItsGroup) {
-    PtyPair pair;
-    ASSERT_TRUE(pair.isOpen());
-    ComPortMap::instance().addEntry(kSilentPort, pair.slavePath());
-    auto dialog = openDialog();
-    dialog->findChild<QComboBox*>("cboPorts")->setEditText("COM42");
-    const QByteArray path = QFile::encodeName(pair.slavePath());
-    ASSERT_EQ(::chmod(path.constData(), 0), 0);
-    struct stat info {};
-    ASSERT_EQ(::stat(path.constData(), &info), 0);
-    const struct group* g = ::getgrgid(info.st_gid);
-    ASSERT_TRUE(g);
-    const QString groupName = QString::fromLocal8Bit(g->gr_name);
-    {
-        UnprivilegedScope unprivileged;
-        ASSERT_TRUE(unprivileged.ok());
-        button(*dialog, "cmdConnect")->click();
-    }
-    ASSERT_EQ(boxes.requests.size(), 1u);
-    EXPECT_EQ(boxes.requests[0].caption, "Modbus Connect");
-    EXPECT_EQ(boxes.requests[0].text,
-              "Com Port 42 is available, but appears to be in use!" + kSurveyOffer + kCrLf + kCrLf +
-                  "You have no permission to open " + pair.slavePath() +
-                  ". Members of the group '" + groupName +
-                  "' may open it: ask for your user to be added to that group, then log in "
-                  "again.");
-    expectIdle(*dialog);
 }
 
 // --- layout and choosers ---

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -53,7 +54,7 @@ TEST_F(MainWindow, FixedSizeAndDesignPlaces) {
         {"fraPolling", twips(12360, 1080, 1770, 1305)},
         {"numPollPeriod", twips(240, 240, 855, 495)},
         {"lblLOS", twips(1200, 480, 345, 255)},
-        {"chkDoPolling", twips(130, 840, 1335, 375)},
+        {"chkDoPolling", twips(130, 840, 1395, 375)}, // wider: the indicator takes more here
         {"numBodyTemp", twips(11760, 5040, 2295, 285)},
         // Load puts the help-tip images 140 twips from the lower right corner.
         {"imgEnableTTT", twips(14295 - 480 - 140, 8955 - 480 - 140, 480, 480)},
@@ -167,6 +168,48 @@ TEST_F(MainWindow, AutoRequestIsTakenOnceByTheFirstActivation) {
     // A later activation does not connect again.
     form->Form_Activate();
     EXPECT_FALSE(ModalDriver::findModal("frmConnectSensor"));
+}
+
+namespace {
+
+// Swallows the window's activations, as a display without a window manager never sends one.
+class NoActivation : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::WindowActivate; }
+};
+
+} // namespace
+
+TEST_F(MainWindow, FirstActivationWorkRunsOnceAfterShowWithoutAnActivation) {
+    frmMainNew::SetDpiSource([](const QWidget*) { return QPointF(120, 120); });
+    load("AUTO COM5,1,4");
+    NoActivation filter;
+    form->installEventFilter(&filter);
+    auto cancelled = ModalDriver::whenShown("frmConnectSensor",
+                                            [](QWidget* w) { ModalDriver::click(w, "cmdCancel"); });
+    form->show();
+    ASSERT_TRUE(Wait::until([&] { return cancelled->ran || cancelled->timedOut; }, 10000));
+    EXPECT_TRUE(cancelled->ran);
+    EXPECT_EQ(boxes.requests.size(), 1u); // the DPI warning
+    EXPECT_EQ(gAutoConnectMode, "");
+
+    // A late activation, and showing the window again, repeat none of it.
+    form->removeEventFilter(&filter);
+    form->hide();
+    showAndActivate();
+    EXPECT_EQ(boxes.requests.size(), 1u);
+    EXPECT_FALSE(ModalDriver::findModal("frmConnectSensor"));
+}
+
+TEST_F(MainWindow, UserFoldersAreMadeWithTheWholePath) {
+    // No documents folder yet: it is made along with the program's folders in it.
+    ASSERT_TRUE(QDir(folders.documents()).removeRecursively());
+    load();
+    const QString maker = folders.documents() + "/Dravo";
+    for (const QString& f : {maker + "/Configurations", maker + "/Logs", Paths::updatesFolder()})
+        EXPECT_TRUE(QFileInfo(f).isDir()) << f.toStdString();
+    EXPECT_EQ(gPreferences->StrParameter(Pref::PathsConfigFolder), maker + "/Configurations");
+    EXPECT_EQ(gPreferences->StrParameter(Pref::PathsLogFolder), maker + "/Logs");
 }
 
 TEST_F(MainWindow, ShiftAltBAsksForARegisterListFile) {

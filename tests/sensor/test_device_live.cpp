@@ -5,6 +5,7 @@
 #include "platform/WindowRegistry.h"
 #include "sensor/LiveDataRouting.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <map>
 
@@ -188,6 +189,30 @@ TEST_P(LiveData, ReadSensorKeepsLiveDataArrivingDuringTheRead) {
     ASSERT_GT(main->newData, before);
     EXPECT_EQ(setup.Fields().CycleCount, main->lastCycleCount);
     EXPECT_EQ(setup.RegisterImage[521] & 0xFF, main->lastCycleCount);
+}
+
+// A window without the handler is a programming error: told once per window and method, not at
+// every reading.
+TEST_P(LiveData, AMissingHandlerIsToldOncePerWindowAndMethod) {
+    ASSERT_TRUE(runTaskUntil([&] { return main->newData >= 1; }));
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
+    for (int window = 0; window < 2; ++window) {
+        QWidget bare;
+        bare.setObjectName("frmMainNew");
+        gMainForm = &bare;
+        for (int reading = 0; reading < 5; ++reading) {
+            setup.NewTaskData();
+            setup.ErrorTaskData();
+        }
+        gMainForm = main.get();
+    }
+    qInstallMessageHandler(previous);
+    const QStringList once = {"Live data: window frmMainNew has no method NewData",
+                              "Live data: window frmMainNew has no method ErrorInData"};
+    EXPECT_EQ(messages, once + once) << messages.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, LiveData,

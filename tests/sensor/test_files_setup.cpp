@@ -235,6 +235,36 @@ TEST_F(SetupFileTest, BadFilesAreRefusedWithoutTouchingTheSetup) {
     EXPECT_FALSE(QFileInfo::exists(path("no such file.cfg")));
 }
 
+// The profile rules take one enclosing pair of quotes off a value; a description in quotes is
+// written inside one more pair, so it comes back whole (here and in any reader of those rules).
+TEST_F(SetupFileTest, ADescriptionInQuotesKeepsThem) {
+    const struct {
+        QString description;
+        QByteArray line;
+    } cases[] = {
+        {"\"Tank 4\"", "Description=\"\"Tank 4\"\""},
+        {"'Tank 4'", "Description=\"'Tank 4'\""},
+        {"\"\"", "Description=\"\"\"\""},
+        {"\"Tank\" 4", "Description=\"Tank\" 4"}, // not enclosed: as it is
+        {"\"", "Description=\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description.toStdString());
+        clsSensor setup;
+        fillFixtureRecord(setup);
+        setup.Description(c.description);
+        const QString file = path("quoted.cfg");
+        ASSERT_TRUE(setup.WriteSensorFileAsINI(file));
+        EXPECT_TRUE(TestSupport::readFile(file).contains("\r\n" + c.line + "\r\n"));
+        clsSensor back;
+        ASSERT_TRUE(back.ReadSensorFileasINI(file));
+        EXPECT_EQ(back.Description(), c.description);
+        EXPECT_EQ(IniFile::readProfileString("Parameters", "Description", "NFG", file,
+                                             IniEncoding::Windows1252),
+                  c.description);
+    }
+}
+
 TEST_F(SetupFileTest, AFailedWriteLeavesTheOldFile) {
     clsSensor setup;
     fillFixtureRecord(setup);
@@ -269,6 +299,10 @@ TEST_F(FilesFixture, NotesAreStoredInChunksAndComeBack) {
          {{1, "first|"}, {2, "`"}, {3, "`"}, {4, "last"}, {5, ""}},
          "first \r\n\r\n\r\nlast"},
         {"a typed bar reads as a blank", "a|b", {{1, "a|b"}}, "a b"},
+        {"lines in quotes keep them",
+         "\"first\"\r\n'second'",
+         {{1, "\"first\""}, {2, "'second'"}},
+         "\"first\"\r\n'second'"},
         {"a line ending in a tilde is joined to the next",
          "one~\r\ntwo",
          {{1, "one~"}, {2, "two"}},

@@ -255,6 +255,41 @@ TEST_F(LimitsAcceptance, EveryModelInEveryUnitStartsFromSoundDefaults) {
     }
 }
 
+// The physics the limits stand for, model by model.
+TEST_F(LimitsAcceptance, LimitsFollowTheSensorsPhysics) {
+    setUnits(DistanceUnitChoice::Inches);
+    clsParameterDB& db = *gParameterDB;
+    for (short m = 0; m < modModelModule::ModelCount; ++m) {
+        SCOPED_TRACE(testing::Message() << "model " << m);
+        clsSensor& s = *gWorkspaceSetup;
+        s = clsSensor();
+        setModel(s, m);
+        ASSERT_TRUE(s.DefaultData());
+
+        // The reference target lies outside the near zone, where the sensor cannot measure.
+        EXPECT_GE(db.MinValue(5), db.MinValue(31));
+
+        // The shortest measurement interval leaves time for the echo of the farthest range
+        // distance at the speed of sound in cold air (331 m/s), in whole 5 ms steps.
+        const double farthest = db.MaxValue(32) - 0.5; // inches, without the widening
+        const double roundTrip = 2 * farthest * 0.0254 / 331;
+        const double minimum = db.MinValue(29);
+        EXPECT_GE(minimum, roundTrip);
+        EXPECT_LT(minimum, roundTrip + 0.005);
+        EXPECT_NEAR(std::fmod(std::round(minimum * 1000), 5), 0, 1e-9) << minimum;
+
+        // With input rejection, averaging and output limiting off, a sensor holds 0 in the
+        // counts and the rate those modes use, and 0 transmit pulses mean nothing either:
+        // nothing to correct.
+        for (short p : {23, 24, 25, 26, 27, 28, 30, 70, 71})
+            ASSERT_EQ(s.Parameter(p, 0), ParameterStatus::Ok) << p;
+        responder.clear();
+        modValidate::CorrectOutOfRangeParameters();
+        EXPECT_TRUE(responder.requests.empty())
+            << (responder.requests.empty() ? "" : responder.requests[0].text.toStdString());
+    }
+}
+
 TEST_F(LimitsAcceptance, ModelZeroCoversEveryParameterTheProgramAsks) {
     // Model 0 is the fallback of every other model: it must hold every defaulted parameter
     // and the network address.

@@ -62,6 +62,34 @@ TEST_F(LimitsDatabase, LimitsInTheUserUnitWithTheMaximumWidenedByHalfAUnit) {
     EXPECT_TRUE(responder.requests.empty());
 }
 
+// The half-unit widening never goes past what a distance register holds (65535 counts,
+// 221.77044 inches for model 0): a value the check accepts is stored as it was typed.
+TEST_F(LimitsDatabase, AWidenedMaximumStopsAtWhatTheFieldHolds) {
+    clsParameterDB& db = loadLimits("0, 32, 4, 221, 100\n");
+    setModel(*gWorkspaceSetup, 0);
+    const struct {
+        short units;
+        double max;
+    } cases[] = {
+        {DistanceUnitChoice::Inches, 221.5}, // widened, inside the field
+        {DistanceUnitChoice::Feet, 18.481},  // the field's end, 18.48087 ft
+        {DistanceUnitChoice::Yards, 6.1603}, // 6.16029 yd
+        {DistanceUnitChoice::mm, 5613.9},    // widened, inside
+        {DistanceUnitChoice::Meters, 5.633}, // 5.63297 m, not 6.1134
+        {DistanceUnitChoice::Counts, 65308}, // 65307.3 counts widened
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.units);
+        setUnits(c.units);
+        const double max = db.MaxValue(32);
+        EXPECT_DOUBLE_EQ(max, c.max);
+        EXPECT_TRUE(db.InRange({Numbers::shortestText(max), QString(), "Range MAX:"}, 32));
+        clsSensor& w = *gWorkspaceSetup;
+        ASSERT_EQ(w.Parameter(32, max), ParameterStatus::Ok);
+        EXPECT_DOUBLE_EQ(w.Parameter(32), max);
+    }
+}
+
 TEST_F(LimitsDatabase, InRangeIsInclusiveAndBetweenRangeExclusive) {
     clsParameterDB& db = loadLimits(kLimits);
     struct Case {

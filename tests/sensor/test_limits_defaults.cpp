@@ -1,6 +1,8 @@
 // A set-up filled with its model's defaults from the limits database.
 #include "test_limits_fixture.h"
 
+#include "sensor/modModelModule.h"
+
 namespace {
 
 const short kDefaulted[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,  13, 14, 15,
@@ -83,4 +85,29 @@ TEST_F(ModelDefaults, ADefaultThatDoesNotFitStopsTheLoad) {
     delete gParameterDB;
     gParameterDB = nullptr;
     EXPECT_FALSE(s.DefaultData());
+}
+
+// A model's defaults are the sensor's, not the display's: the same registers whatever unit the
+// user reads distances in (the defaults go from the file's inches to counts directly).
+TEST_F(ModelDefaults, TheSameRegistersInEveryUnit) {
+    gParameterDB = new clsParameterDB(QStringLiteral(BRENNOMAT_SOURCE_DATA_DIR "/defaults.dat"));
+    ASSERT_TRUE(gParameterDB->FileLoaded());
+    gUnits->UserScale(0.25);
+    for (short m = 0; m < modModelModule::ModelCount; ++m) {
+        auto image = [&](short units) {
+            setUnits(units);
+            clsSensor s;
+            setModel(s, m);
+            EXPECT_TRUE(s.DefaultData());
+            s.EncodeRawData();
+            return std::vector<int16_t>(s.RegisterImage.begin(), s.RegisterImage.begin() + 64);
+        };
+        const std::vector<int16_t> inches = image(DistanceUnitChoice::Inches);
+        if (m == 0) {
+            EXPECT_EQ(inches[17], 296); // 1 inch of hysteresis: 295.5 counts
+        }
+        for (short units = 1; units <= 7; ++units)
+            EXPECT_EQ(image(units), inches) << "model " << m << " units " << units;
+    }
+    EXPECT_TRUE(responder.requests.empty());
 }

@@ -169,3 +169,18 @@ TEST_F(SensorLiveTest, CopyLeavesTheDestinationsOwnValues) {
     EXPECT_EQ(destination.INIDescription(), "");
     EXPECT_FALSE(destination.SensorConnected());
 }
+
+// A model ID the table does not know is not carried over: the Destination gets the table's
+// first model and keeps distances it can show and set.
+TEST_F(SensorLiveTest, CopyOfAnUnknownModelGivesTheFirstModel) {
+    clsSensor source, destination;
+    source.Fields().ModelID = 4004;
+    source.Fields().MinRange = 2068;
+    clsSensor::Copy(source, destination);
+    EXPECT_EQ(destination.Fields().ModelID, 1000);
+    EXPECT_EQ(destination.Fields().MinRange, 2068);
+    setUnit(DistanceUnitChoice::Inches);
+    EXPECT_DOUBLE_EQ(destination.Parameter(31), 7.00);
+    EXPECT_EQ(destination.Parameter(32, 100), ParameterStatus::Ok);
+    EXPECT_TRUE(boxes.requests.empty());
+}

@@ -100,6 +100,8 @@ TEST_F(SensorParameterTest, GetByRule) {
         // distances: count times F, rounded to the unit's decimals; read as unsigned
         {IN, 1000, {{7, 2068}}, 31, 7.00},
         {IN, 1000, {{7, 40000}}, 31, 135.36},
+        {IN, 1000, {{7, 1875}}, 31, 6.34},  // 6.345: the tie goes to the even 6.34
+        {IN, 1000, {{8, 625}}, 32, 2.12},   // 2.115 -> 2.12
         {IN, 3000, {{7, 1000}}, 31, 6.77},  // 6.768
         {IN, 4000, {{8, 1000}}, 32, 13.54}, // 13.536
         {FT, 1000, {{9, 2068}}, 33, 0.583},
@@ -329,8 +331,14 @@ TEST_F(SensorParameterTest, WithoutGlobalObjectsInchesAreUsed) {
 TEST_F(SensorParameterTest, NotANumberIsRefused) {
     load(1000, {{7, 5}, {18, 5}});
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (short p : {0, 30, 31, 47, 29, 35, 70, 14, 102, 99, 65})
+    for (short p : {0, 30, 31, 47, 29, 35, 70, 14, 102, 99, 65, 114})
         EXPECT_EQ(s.Parameter(p, nan), ParameterStatus::Overflow) << p;
     EXPECT_EQ(s.Fields().MinRange, 5);
     EXPECT_EQ(s.Fields().Switch1OnDelay, 5);
+    // The user-curve scale keeps its number against infinities too.
+    ASSERT_EQ(s.Parameter(114, 2.75), ParameterStatus::Ok);
+    for (double v :
+         {nan, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(s.Parameter(114, v), ParameterStatus::Overflow) << v;
+    EXPECT_EQ(s.Parameter(114), 2.75);
 }

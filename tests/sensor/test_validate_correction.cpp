@@ -61,17 +61,17 @@ TEST_F(CorrectOutOfRange, ResetsWhatIsOutOfRangeAndReportsIt) {
               "Value      Range\r\n"
               "Wiring\r\n"
               "   Output 1 Configuration                  Switch "
-              "(Sourcing-PNP)4-20ma         "
+              "(Sourcing-PNP) 4-20ma         "
               "Off-Switch (Sinking-NPN)\r\n"
               "   Output 2 Configuration                  Switch "
-              "(Sinking-NPN)Off            "
+              "(Sinking-NPN) Off            "
               "Off-0-10VDC\r\n"
               "Main Screen\r\n"
               "   Range MIN                               2              6       "
               "       "
               "4-200.5\r\n"
               "Measurements/General\r\n"
-              "   Measurement Activation(Master/Slave Mode)Slave          None   "
+              "   Measurement Activation(Master/Slave Mode) Slave          None   "
               "        "
               "None-Master\r\n");
 
@@ -118,7 +118,7 @@ TEST_F(CorrectOutOfRange, ADefaultTheFieldCannotHoldIsReportedAsNotSet) {
     ASSERT_EQ(responder.requests.size(), 1u);
     EXPECT_TRUE(responder.requests[0].text.endsWith(
         "Measurements/Filter Options/Averaging\r\n"
-        "   Samples                                 4              not set: Overflow260-1000\r\n"))
+        "   Samples                                 4              not set: Overflow 260-1000\r\n"))
         << responder.requests[0].text.toStdString();
     EXPECT_EQ(gWorkspaceSetup->Parameter(28), 4);
 }

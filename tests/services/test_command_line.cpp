@@ -25,7 +25,7 @@ TEST(AutoCommandLine, UsableLinesGiveTheirFields) {
         {"AUTOXCOM5,1,4", Form::Com, 5, 1, 4, "", 0},    // the fifth character is not examined
         {"AUTO COM247,255,0", Form::Com, 247, 255, 0, "", 0},
         {"AUTO IP2,192.168.1.20,502", Form::Ip, 2, 0, 0, "192.168.1.20", 502},
-        {"AUTO IP 2, 10.0.0.1 ,32767", Form::Ip, 2, 0, 0, "10.0.0.1", 32767},
+        {"AUTO IP 2, 10.0.0.1 ,9999", Form::Ip, 2, 0, 0, "10.0.0.1", 9999},
         {"AUTO IP1,0.0.0.0,1", Form::Ip, 1, 0, 0, "0.0.0.0", 1},
     };
     for (const auto& c : cases) {
@@ -83,7 +83,9 @@ TEST(AutoCommandLine, MalformedLinesAreIgnoredWhole) {
         "AUTO IP2,192.168.1.256,502",
         "AUTO IP2,host.example,502",
         "AUTO IP2,1.2.3.4x,502",
-        "AUTO IP2,1.2.3.4,0", // TCP port out of range for the preference
+        "AUTO IP2,1.2.3.4,0", // TCP port out of range: the dialog's entry holds four digits
+        "AUTO IP2,1.2.3.4,10000",
+        "AUTO IP2,1.2.3.4,20000",
         "AUTO IP2,1.2.3.4,40000",
         "AUTO COM5,1,4\n", // control characters
         "AUTO COM5,\t1,4",

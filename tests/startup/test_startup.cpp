@@ -11,6 +11,7 @@
 #include "startup/frmSplash.h"
 #include "startup/modPublicClasses.h"
 #include "startup/modStartup.h"
+#include "support/ModalDriver.h"
 #include "support/TestFolders.h"
 #include "support/TestSupport.h"
 
@@ -26,18 +27,23 @@
 
 namespace {
 
-// Counts the splash windows shown while it lives.
+// Counts the windows of one name (the splash window by default) shown while it lives.
 class SplashWatch : public QObject {
 public:
-    SplashWatch() { qApp->installEventFilter(this); }
+    explicit SplashWatch(QString name = QStringLiteral("frmSplash")) : name_(std::move(name)) {
+        qApp->installEventFilter(this);
+    }
     int shown = 0;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("frmSplash"))
+        if (e->type() == QEvent::Show && o->objectName() == name_)
             ++shown;
         return false;
     }
+
+private:
+    QString name_;
 };
 
 class Startup : public ::testing::Test {
@@ -88,6 +94,11 @@ TEST_F(Startup, CommandLineWordsAreMatchedWholeAndExactly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const QString mode = QString::fromLatin1(c.mode);
+        // The interface mode waits in its dialog until it is left.
+        std::shared_ptr<ModalDriver::Run> leave;
+        if (mode == "interface")
+            leave = ModalDriver::whenShown(
+                "frmSetInterface", [](QWidget* w) { ModalDriver::click(w, "cmdExit"); }, 20000);
         const modStartup::Outcome outcome = modStartup::Main(c.arguments);
         EXPECT_EQ(gCommandLine, c.arguments.join(' '));
         QPointer<frmMainNew> f = form();
@@ -96,13 +107,15 @@ TEST_F(Startup, CommandLineWordsAreMatchedWholeAndExactly) {
         EXPECT_EQ(f->isVisible(), mode == "normal");
         if (mode == "interface") {
             // Ends the program directly: the window stays loaded, nothing is unloaded.
-            EXPECT_NE(outcome.exitCode, 0);
+            EXPECT_TRUE(leave->ran && !leave->timedOut);
+            EXPECT_EQ(outcome.exitCode, 0);
             EXPECT_TRUE(modPublicClasses::PublicClassesExist());
             EXPECT_FALSE(f->IsUnloaded());
             discardWithoutUnload();
         } else if (mode == "params") {
-            // The normal shutdown has run; the window was never shown.
-            EXPECT_NE(outcome.exitCode, 0);
+            // The files are written, the normal shutdown has run; the window was never shown.
+            EXPECT_EQ(outcome.exitCode, 0);
+            EXPECT_TRUE(QFileInfo::exists(Paths::paramsFolder() + "/QN64S1_STD.param"));
             EXPECT_TRUE(f->IsUnloaded());
             EXPECT_FALSE(modPublicClasses::PublicClassesExist());
             closeProgram();
@@ -112,11 +125,32 @@ TEST_F(Startup, CommandLineWordsAreMatchedWholeAndExactly) {
     }
 }
 
-TEST_F(Startup, InterfaceModeSavesNoPreferences) {
-    modStartup::Main({"SETINTERFACE"});
-    gPreferences->BoolParameter(Pref::SystemShowTTT, false); // a change that would be saved
-    discardWithoutUnload();
-    EXPECT_FALSE(QFileInfo::exists(clsTollvaneINI::DefaultFileName()));
+TEST_F(Startup, InterfaceModeShowsItsDialogAloneAndEndsWithoutTheUnload) {
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Exit");
+        SplashWatch mainWindow(QStringLiteral("frmMainNew"));
+        auto leave = ModalDriver::whenShown(
+            "frmSetInterface",
+            [&](QWidget* w) {
+                ASSERT_TRUE(gPreferences);
+                gPreferences->BoolParameter(Pref::SystemShowTTT, false); // would be saved
+                if (closeBox)
+                    w->close();
+                else
+                    ModalDriver::click(w, "cmdExit");
+            },
+            20000);
+        const modStartup::Outcome outcome = modStartup::Main({"SETINTERFACE"});
+        EXPECT_TRUE(leave->ran && !leave->timedOut);
+        EXPECT_FALSE(outcome.runMessageLoop);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(mainWindow.shown, 0);
+        ASSERT_TRUE(form());
+        EXPECT_FALSE(form()->IsUnloaded());
+        EXPECT_TRUE(modPublicClasses::PublicClassesExist());
+        discardWithoutUnload();
+        EXPECT_FALSE(QFileInfo::exists(clsTollvaneINI::DefaultFileName()));
+    }
 }
 
 TEST_F(Startup, AutoCommandLineSetsThePreferences) {

@@ -332,6 +332,23 @@ TEST_P(ModbusBus, TaskErrorsReachErrorTaskDataButOneShotErrorsDoNot) {
     EXPECT_EQ(regs[520], 9);
 }
 
+TEST_P(ModbusBus, TaskOnAClosedBusKeepsThePeriodAndStartsNothing) {
+    ASSERT_TRUE(open());
+    int events = 0, errors = 0;
+    QObject::connect(modbus.get(), &clsModbus::NewTaskData, [&] { ++events; });
+    QObject::connect(modbus.get(), &clsModbus::ErrorTaskData, [&] { ++errors; });
+    ASSERT_TRUE(modbus->ProcReadTask(20));
+    ASSERT_TRUE(Wait::until([&] { return events >= 1; }, 1000));
+    modbus->CloseBus();
+    slave->clearLog();
+    const int atClose = events;
+    EXPECT_FALSE(modbus->ProcReadTask(25));
+    EXPECT_DOUBLE_EQ(modbus->PollPeriod(), 0.025);
+    EXPECT_FALSE(modbus->MB()->taskRunning(ModbusMaster::TaskHandle));
+    EXPECT_FALSE(Wait::until([&] { return errors > 0 || events > atClose; }, 300));
+    EXPECT_TRUE(slave->log().empty());
+}
+
 TEST_P(ModbusBus, OpeningAnOpenBusClosesItFirstAndCloseStopsEverything) {
     ASSERT_TRUE(open());
     int events = 0;
@@ -432,6 +449,15 @@ TEST(ModbusSettings, ProcReadTaskStoresThePeriodEvenWhenRefused) {
 } // namespace
 
 namespace {
+
+// A time-out above the Modbus client's own default of one second reaches the client: a reply
+// that comes after 1.2 s within a time-out of 1.5 s is taken.
+TEST_P(ModbusBus, ATimeOutAboveOneSecondReachesTheClient) {
+    ASSERT_TRUE(open(1500));
+    slave->sensor().faultNext(sim::Fault::delay(1200));
+    auto regs = image();
+    EXPECT_TRUE(modbus->ReadRegisters(0, 4, regs)) << modbus->ErrorString().toStdString();
+}
 
 // Broken replies end within the time-out with a failure, the array untouched, and the bus
 // usable afterwards.

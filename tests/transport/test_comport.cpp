@@ -8,10 +8,12 @@
 #include "support/PtyPair.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <termios.h>
 
 namespace {
@@ -171,12 +173,13 @@ TEST_F(ComPortTest, PortsThatAreNotThereDoNotOpen) {
     ComPortMap::instance().removeEntry(243);
 }
 
-TEST(ComPortSurvey, FindsFreeAndHeldPortsThroughTheEnvironment) {
-    PtyPair free, held;
-    ASSERT_TRUE(free.isOpen() && held.isOpen());
+TEST(ComPortSurvey, TellsFreeHeldAndForbiddenPortsApart) {
+    PtyPair free, held, forbidden;
+    ASSERT_TRUE(free.isOpen() && held.isOpen() && forbidden.isOpen());
     const QByteArray old = qgetenv("BRENNOMAT_COMPORTS");
-    qputenv("BRENNOMAT_COMPORTS",
-            "250=" + free.slavePath().toUtf8() + ";251=" + held.slavePath().toUtf8());
+    qputenv("BRENNOMAT_COMPORTS", "250=" + free.slavePath().toUtf8() +
+                                      ";251=" + held.slavePath().toUtf8() +
+                                      ";252=" + forbidden.slavePath().toUtf8());
 
     clsComPort holder, survey;
     ASSERT_TRUE(holder.OpenComPort(251, 9600));
@@ -186,14 +189,26 @@ TEST(ComPortSurvey, FindsFreeAndHeldPortsThroughTheEnvironment) {
     EXPECT_EQ(survey.StartingPort(), 1);
     EXPECT_EQ(survey.EndingPort(), 255);
 
-    QStringList report;
-    for (int p = survey.StartingPort(); p <= survey.EndingPort(); ++p) {
-        if (p >= 250 && survey.ComPortExists(int16_t(p)))
-            report << QString("Port %1 %2")
-                          .arg(p)
-                          .arg(survey.ComPortOpenable(int16_t(p)) ? "Available" : "In-Use");
+    // As an ordinary user: the first two are open to all (the second is held), the third only to
+    // another user.
+    ASSERT_EQ(::chmod(QFile::encodeName(free.slavePath()).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(held.slavePath()).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(forbidden.slavePath()).constData(), 0), 0);
+    QString report;
+    {
+        TestSupport::UnprivilegedScope unprivileged;
+        ASSERT_TRUE(unprivileged.ok());
+        EXPECT_EQ(survey.ComPortState(250), clsComPort::PortState::Available);
+        EXPECT_EQ(survey.ComPortState(251), clsComPort::PortState::InUse);
+        EXPECT_EQ(survey.ComPortState(252), clsComPort::PortState::NoPermission);
+        EXPECT_TRUE(survey.ComPortOpenable(250));
+        EXPECT_FALSE(survey.ComPortOpenable(252));
+        report = survey.SurveyReport();
     }
-    EXPECT_EQ(report, QStringList({"Port 250 Available", "Port 251 In-Use"}));
+    // Ports of this machine may come first; ours are the last three lines.
+    EXPECT_TRUE(report.endsWith("Port 250 Available\r\nPort 251 In-Use\r\n"
+                                "Port 252 No-Permission\r\n"))
+        << report.toStdString();
     // The survey's open and close left the free port free.
     EXPECT_TRUE(survey.OpenComPort(250, 9600));
 

@@ -2,6 +2,7 @@
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPalette>
@@ -54,4 +55,31 @@ TEST(Geometry, TwipsPixelsAndFonts) {
     EXPECT_EQ(fixed.pixelSize(), 13);
     EXPECT_TRUE(fixed.bold());
     EXPECT_EQ(fixed.family(), Fonts::fixedFont().family());
+}
+
+// The design's faces become the Liberation faces of their metrics (installed with the program's
+// packages), at the design's pixel size; the application draws with the dialog face.
+TEST(Fonts, DesignFacesMapToFacesOfTheirMetrics) {
+    const struct {
+        const char* design;
+        double points;
+        const char* face;
+        int pixels;
+    } table[] = {
+        {"MS Sans Serif", 8.25, "Liberation Sans", 11},
+        {"ms sans serif ", 12, "Liberation Sans", 16},
+        {"", 8.25, "Liberation Sans", 11},
+        {"Tahoma", 9.75, "Liberation Sans", 13},
+        {"Courier New", 9, "Liberation Mono", 12},
+        {"Lucida Console", 8.25, "Liberation Mono", 11},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.design);
+        const QFont font = Fonts::mapFont(row.design, row.points);
+        EXPECT_EQ(QFontInfo(font).family(), row.face);
+        EXPECT_EQ(font.pixelSize(), row.pixels);
+    }
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), "Liberation Sans");
+    EXPECT_EQ(QApplication::font().pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(QApplication::font("QLabel")).family(), "Liberation Sans");
 }

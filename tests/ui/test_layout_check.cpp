@@ -1,0 +1,106 @@
+// The layout check finds a cut text in each kind of control, and only those: a small window
+// with one control of each kind too small for its text beside one that fits.
+#include "support/LayoutCheck.h"
+#include "ui/ChoiceList.h"
+#include "ui/MaskedEdit.h"
+#include "ui/MyLabel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+template <typename W> W* placed(W* w, const char* name, int x, int y, int width, int height) {
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(x, y, width, height);
+    return w;
+}
+
+TEST(LayoutCheck, FindsTheCutTextOfEachKindOfControl) {
+    QWidget form;
+    form.setObjectName("frmLayoutTest");
+    form.resize(640, 400);
+    const QString longText = QStringLiteral("A caption far too long for its place");
+
+    // Whole: nothing to report.
+    placed(new QLabel("Fits", &form), "lblFits", 0, 0, 200, 17);
+    placed(new QCheckBox("Fits", &form), "chkFits", 0, 20, 200, 17);
+    placed(new QPushButton("Fits", &form), "cmdFits", 0, 40, 200, 23);
+    placed(new QLineEdit("Fits", &form), "txtFits", 0, 70, 200, 21);
+    auto* wrapped = placed(new QLabel("one two three four", &form), "lblWrapped", 0, 95, 60, 60);
+    wrapped->setWordWrap(true);
+    auto* hidden = placed(new QLabel(longText, &form), "lblHidden", 0, 160, 20, 17);
+    hidden->hide();
+
+    // Cut.
+    placed(new QLabel(longText, &form), "lblNarrow", 220, 0, 40, 17);
+    auto* low = placed(new QLabel("one two three four", &form), "lblLow", 220, 20, 60, 14);
+    low->setWordWrap(true);
+    // A field placed over the end of its caption.
+    placed(new QLabel("Address:", &form), "lblCovered", 220, 40, 200, 17);
+    placed(new QLineEdit(&form), "txtOver", 240, 38, 100, 21);
+    // The text alone fits the width; the indicator takes part of it.
+    auto* check = new QCheckBox("Enable Polling", &form);
+    placed(check, "chkNarrow", 220, 65,
+           QFontMetrics(check->font()).horizontalAdvance(check->text()) + 2, 17);
+    placed(new QRadioButton(longText, &form), "optNarrow", 220, 85, 60, 17);
+    placed(new QPushButton(longText, &form), "cmdNarrow", 220, 105, 60, 23);
+    placed(new QGroupBox(longText, &form), "fraNarrow", 220, 130, 60, 40);
+    placed(new QLineEdit("123456789012345678901234567890", &form), "txtNarrow", 220, 175, 60, 21);
+    auto* list = placed(new QComboBox(&form), "cboNarrow", 220, 200, 70, 22);
+    list->addItems({"1", longText, "2"});
+    auto* myLabel = placed(new MyLabel(&form), "lblMine", 220, 225, 50, 17);
+    myLabel->setCaption(longText);
+    auto* number = placed(new MaskedEdit(&form), "numNarrow", 220, 250, 120, 21);
+    number->setCaptionText(longText);
+    number->setCaptionSizePercent(30);
+    auto* choice = placed(new ChoiceList(&form), "cboChoice", 220, 275, 60, 40);
+    choice->setCaptionText(longText);
+    choice->AddItem("1");
+    // A control reaching out of its frame is cut at the frame's edge.
+    auto* frame = placed(new QGroupBox(&form), "fraInner", 400, 0, 100, 60);
+    placed(new QLabel("Wider than the frame", frame), "lblOutside", 60, 20, 200, 17);
+
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    const std::vector<LayoutCheck::CutText> cuts = LayoutCheck::cutTexts(&form);
+    QSet<QString> names;
+    for (const auto& cut : cuts) {
+        names << cut.control;
+        EXPECT_EQ(cut.window, "frmLayoutTest");
+        EXPECT_TRUE(cut.needed.width() > cut.room.width() ||
+                    cut.needed.height() > cut.room.height())
+            << cut.control.toStdString();
+    }
+    const QSet<QString> expected{
+        "lblNarrow",  "lblLow",        "lblCovered",        "chkNarrow",
+        "optNarrow",  "cmdNarrow",     "fraNarrow",         "txtNarrow",
+        "cboNarrow",  "lblMine.Label", "numNarrow.Caption", "cboChoice.Caption",
+        "lblOutside",
+    };
+    EXPECT_EQ(names, expected) << LayoutCheck::describe(cuts).toStdString();
+
+    // The covered caption has the room up to the field; the report names window, control,
+    // text and both widths.
+    for (const auto& cut : cuts) {
+        if (cut.control == "lblCovered")
+            EXPECT_EQ(cut.room.width(), 20);
+    }
+    EXPECT_TRUE(LayoutCheck::describe(cuts).contains(QRegularExpression(
+        "^frmLayoutTest: lblNarrow \"" + longText + "\" needs \\d+ px wide, has 40$",
+        QRegularExpression::MultilineOption)))
+        << LayoutCheck::describe(cuts).toStdString();
+    EXPECT_FALSE(LayoutCheck::textsWhole(&form));
+}
+
+} // namespace

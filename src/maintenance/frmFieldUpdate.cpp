@@ -249,7 +249,8 @@ int frmFieldUpdate::PreselectedFile(const QStringList& names) {
 // ---- Select Sensor ----------------------------------------------------------------------
 
 void frmFieldUpdate::cmdFindSensor_Click() {
-    if (m_busy || CommandScope::active())
+    // Only the wizard's own work counts: the menu command that opened it runs as one too.
+    if (m_busy)
         return;
     // 1, 2. The port, through the connection dialog in its firmware-update mode.
     m_portChosen = false;

@@ -253,7 +253,7 @@ void frmLoopbackTest::endFailed() {
 }
 
 void frmLoopbackTest::cmdTest_Click() {
-    if (m_running || !gComPort || CommandScope::active())
+    if (m_running || !gComPort)
         return;
     CommandScope scope;
     m_running = true;

@@ -4,6 +4,7 @@
 #include "SerialLineSensor.h"
 #include "maintenance/frmFieldUpdate.h"
 #include "maintenance/frmFieldUpdate2.h"
+#include "services/CommandScope.h"
 #include "ui/ChoiceList.h"
 
 #include <QCheckBox>
@@ -140,6 +141,7 @@ protected:
 };
 
 TEST_F(FieldUpdateWizard, IdentifiedSensorGetsItsSeriesFilesAndDecliningSendsNothing) {
+    CommandScope menuCommand; // the main window's command that opens the wizard
     sensor->sensor().setWord(801, 7);
     addFile("VEDO42S-44.fwu");
     addFile("VEDO42S-45.fwu");

@@ -1,6 +1,7 @@
 // The loopback test window against an echo at the far end of the in-memory line.
 #include "MaintenanceFixture.h"
 #include "maintenance/frmLoopbackTest.h"
+#include "services/CommandScope.h"
 #include "support/EchoPeer.h"
 
 #include <QPushButton>
@@ -43,6 +44,7 @@ TEST_F(LoopbackTest, OpensWithThePreferredPortAndTheInstructions) {
 
 // Echo modes per rate: what the status line says, its colour, the preferred port afterwards.
 TEST_F(LoopbackTest, TestsEveryRateUntilTheFirstBadEcho) {
+    CommandScope menuCommand; // the main window's command that opens the window
     const struct {
         const char* name;
         std::function<Mode(int32_t)> mode;

@@ -380,6 +380,9 @@ void SimulatedSensor::Impl::checkPresence(Clock::time_point now) {
         return;
     clientPresent = present;
     if (!present) {
+        // Frames the client finished writing before it closed the port were on the line: the
+        // sensors still hear them (the thread may have been slow to read them).
+        readPty(now);
         // Nobody listens: what the sensor still had to say is lost, as on a real line, and must
         // not greet the next client.
         line.clear();
@@ -390,7 +393,9 @@ void SimulatedSensor::Impl::checkPresence(Clock::time_point now) {
         const int drain =
             ::open(ptyPath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (drain >= 0) {
-            tcflush(drain, TCIOFLUSH);
+            // Only the sensor's side: a client that has just opened the port again may
+            // already have written its first request.
+            tcflush(drain, TCIFLUSH);
             ::close(drain);
         }
     }
@@ -904,6 +909,10 @@ bool SimulatedSensor::setTargetDistance(int address, std::optional<int> counts) 
                       [counts](SensorState& s) { s.setTargetDistance(counts); });
 }
 
+bool SimulatedSensor::setNoTarget(int address, bool on) {
+    return withSensor(d->bus, d->mutex, address, [on](SensorState& s) { s.setNoTarget(on); });
+}
+
 bool SimulatedSensor::setStreaming(int address, bool on) {
     return withSensor(d->bus, d->mutex, address, [on](SensorState& s) { s.setStreaming(on); });
 }
@@ -926,6 +935,15 @@ bool SimulatedSensor::syncMasterRunning(int address) const {
     std::lock_guard lock(d->mutex);
     const SensorState* s = d->bus.sensorAt(address);
     return s && s->syncMasterRunning();
+}
+
+bool SimulatedSensor::holdLiveBlock(int address, const LiveBlock& block) {
+    return withSensor(d->bus, d->mutex, address,
+                      [&block](SensorState& s) { s.holdLiveBlock(block); });
+}
+
+bool SimulatedSensor::releaseLiveBlock(int address) {
+    return withSensor(d->bus, d->mutex, address, [](SensorState& s) { s.releaseLiveBlock(); });
 }
 
 void SimulatedSensor::setLivePeriodMs(int ms) {

@@ -83,11 +83,17 @@ public:
     // Sensor behaviour.
     bool setDeltaTeach(int address, bool on); // a change made at the sensor itself
     bool setTargetDistance(int address, std::optional<int> counts);
+    bool setNoTarget(int address, bool on);   // register 526 (unfiltered distance) reads 0
     bool setStreaming(int address, bool on);  // ASCII streaming of five digits and CR
     bool setSyncMaster(int address, bool on); // SYNC master sending A..E on the line
     bool restartSensor(int address);          // power cycle
     bool isUnlocked(int address) const;
     bool syncMasterRunning(int address) const;
+
+    // Holds the live block 520 .. 527 at the given values (before a target distance, no
+    // target or the moving simulation) until released.
+    bool holdLiveBlock(int address, const LiveBlock& block);
+    bool releaseLiveBlock(int address);
 
     void setLivePeriodMs(int ms);
     void setCharacterTiming(bool on);

@@ -19,7 +19,7 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: brennomat-sensor-sim [--tcp PORT] [--pty] [--model MODELID]\n"
-                 "                            [--address N]... [--baud RATE]\n"
+                 "                            [--address N]... [--baud RATE] [--no-target]\n"
                  "                            [--bootloader 2|3] [--no-reset-entry]\n"
                  "  --tcp PORT     Modbus TCP on 127.0.0.1 (0: the system chooses the port)\n"
                  "  --pty          Modbus RTU on a pseudo-terminal pair\n"
@@ -27,6 +27,8 @@ void usage() {
                  "  --address N    a sensor at address N, 1 to 247 (repeatable; default 1)\n"
                  "  --baud RATE    the sensors' line speed with real character timing on the\n"
                  "                 pseudo-terminal (9600, 19200, 38400, 57600 or 115200)\n"
+                 "  --no-target    start without a target (unfiltered distance 0); SIGUSR1\n"
+                 "                 switches the target off and on while serving\n"
                  "  --bootloader V the first sensor's boot loader version, 2 or 3 (default 3)\n"
                  "  --no-reset-entry  the sensor ignores the reset broadcast; its boot loader\n"
                  "                 then only starts at power-on\n"
@@ -47,6 +49,7 @@ std::optional<int> number(const QString& text, int low, int high) {
 int main(int argc, char** argv) {
     sim::SimOptions options;
     options.addresses.clear();
+    bool noTarget = false;
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -65,6 +68,8 @@ int main(int argc, char** argv) {
         };
         if (a == "--pty") {
             options.pty = true;
+        } else if (a == "--no-target") {
+            noTarget = true;
         } else if (a == "--no-reset-entry") {
             options.bootLoaderResetEntry = false;
         } else if (a == "--bootloader") {
@@ -125,6 +130,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     if (!UnlockWord::settingValid())
@@ -136,6 +142,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brennomat-sensor-sim: %s\n", BootLoaderCrcMask::refusedMessage());
 
     sim::SimulatedSensor simulator(options);
+    auto applyTarget = [&] {
+        for (int address : simulator.addresses())
+            simulator.setNoTarget(address, noTarget);
+    };
+    applyTarget();
     QString error;
     if (!simulator.start(&error)) {
         std::fprintf(stderr, "brennomat-sensor-sim: %s\n", error.toLocal8Bit().constData());
@@ -167,7 +178,10 @@ int main(int argc, char** argv) {
     console.detach(); // it may sit in a read of standard input until the program ends
 
     int received = 0;
-    sigwait(&stopSignals, &received);
+    while (sigwait(&stopSignals, &received) == 0 && received == SIGUSR1) {
+        noTarget = !noTarget;
+        applyTarget();
+    }
     simulator.stop();
     // The console thread may still sit in its read and use the simulator: end here, before
     // anything is destroyed under it.

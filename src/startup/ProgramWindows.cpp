@@ -21,6 +21,9 @@
 #include "dialogs/frmSwitches.h"
 #include "dialogs/frmTollvanePrefs.h"
 #include "dialogs/frmWiring.h"
+#include "maintenance/frmFieldUpdate.h"
+#include "maintenance/frmFieldUpdate2.h"
+#include "maintenance/frmLoopbackTest.h"
 #include "mainwindow/frmMainNew.h"
 #include "services/GlobalObjects.h"
 #include "startup/frmSplash.h"
@@ -79,6 +82,9 @@ void Register() {
     add<frmMisc>("frmMisc");
     add<frmRawData>("frmRawData");
     add<frmRestricted>("frmRestricted");
+    add<frmFieldUpdate>("frmFieldUpdate");
+    add<frmFieldUpdate2>("frmFieldUpdate2");
+    add<frmLoopbackTest>("frmLoopbackTest");
 }
 
 } // namespace ProgramWindows

@@ -6,6 +6,7 @@
 #include "connection/frmSetInterface.h"
 #include "dialogs/frmTollvanePrefs.h"
 #include "mainwindow/frmMainNew.h"
+#include "monitoring/frmLogging.h"
 #include "services/GlobalObjects.h"
 #include "startup/frmSplash.h"
 #include "startup/modPublicClasses.h"
@@ -46,6 +47,7 @@ void Register() {
     add<frmBigWarningError>("frmBigWarningError");
     add<frmTeachWarning>("frmTeachWarning");
     add<frmEdit>("frmEdit");
+    add<frmLogging>("frmLogging");
 }
 
 } // namespace ProgramWindows

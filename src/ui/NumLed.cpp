@@ -66,8 +66,13 @@ void NumLed::setColor(const QColor& color) {
     update();
 }
 
+void NumLed::setCells(int cells) {
+    cells_ = std::max(0, cells);
+    update();
+}
+
 QSize NumLed::sizeHint() const {
-    return QSize(std::max(1, int(text_.size())) * 14 + 8, 28);
+    return QSize(std::max({1, cells_, int(text_.size())}) * 14 + 8, 28);
 }
 
 void NumLed::paintEvent(QPaintEvent*) {
@@ -78,14 +83,16 @@ void NumLed::paintEvent(QPaintEvent*) {
     const QColor off = QColor::fromRgbF(color_.redF() * 0.18 + 0.06, color_.greenF() * 0.18 + 0.06,
                                         color_.blueF() * 0.18 + 0.06);
     // Fixed pitch: every character takes one cell of the same width.
-    const int cells = std::max(1, int(text_.size()));
+    const int cells = std::max({1, cells_, int(text_.size())});
+    const int first = cells - int(text_.size()); // right-aligned
     const double margin = 4;
     const double pitch = (width() - 2 * margin) / cells;
     const double height = this->height() - 2 * margin;
     const double digitWidth = std::min(pitch * 0.8, height * 0.6);
-    for (int i = 0; i < text_.size(); ++i) {
-        const QChar c = text_.at(i);
-        const double x = margin + i * pitch + (pitch - digitWidth) / 2;
+    for (int k = 0; k < cells; ++k) {
+        const int i = k - first;
+        const QChar c = i >= 0 ? text_.at(i) : QLatin1Char(' ');
+        const double x = margin + k * pitch + (pitch - digitWidth) / 2;
         const QRectF cell(x, margin, digitWidth, height);
         if (c.isDigit()) {
             drawDigit(p, cell, kDigits[c.digitValue()], color_, off);
@@ -96,11 +103,11 @@ void NumLed::paintEvent(QPaintEvent*) {
         } else if (c == QLatin1Char('.')) {
             const double d = std::max(2.0, digitWidth * 0.18);
             p.setBrush(color_);
-            p.drawEllipse(QRectF(margin + i * pitch + pitch / 2 - d / 2, cell.bottom() - d, d, d));
+            p.drawEllipse(QRectF(margin + k * pitch + pitch / 2 - d / 2, cell.bottom() - d, d, d));
         } else if (c == QLatin1Char(':')) {
             const double d = std::max(2.0, digitWidth * 0.18);
             p.setBrush(color_);
-            const double cx = margin + i * pitch + pitch / 2 - d / 2;
+            const double cx = margin + k * pitch + pitch / 2 - d / 2;
             p.drawEllipse(QRectF(cx, cell.top() + height * 0.3, d, d));
             p.drawEllipse(QRectF(cx, cell.top() + height * 0.7 - d, d, d));
         }

@@ -117,18 +117,18 @@ void frmLogging::buildControls() {
 
     ledTime = new NumLed(FraToolbar);
     ledTime->setObjectName(QStringLiteral("ledTime"));
-    ledTime->setCells(13);
+    ledTime->setCells(12);
     Twips::place(ledTime, 6480, 90, 2880, 510);
     // The fields of the LED's right-aligned text: hours, minutes, seconds.
     const QRect led = ledTime->geometry();
-    const double cell = (led.width() - 8) / 13.0;
+    const double cell = (led.width() - 8) / 12.0;
     const struct {
         const char* name;
         const char* text;
         int firstCell, cells;
     } fields[] = {{"lblHours", "Hours", 0, 3},
                   {"lblMinutes", "Minutes", 4, 2},
-                  {"lblSeconds", "Seconds", 7, 6}};
+                  {"lblSeconds", "Seconds", 7, 5}};
     for (const auto& f : fields) {
         QLabel* l = label(QString::fromLatin1(f.name), QString::fromLatin1(f.text), FraToolbar);
         l->setFont(captionFont);
@@ -166,16 +166,16 @@ void frmLogging::buildControls() {
         return frame;
     };
     fraBOF = markFrame("fraBOF", "imgBOF", "lblBOF", "Start of Log", false);
-    fraBOF->move(px(120), px(5160));
+    fraBOF->move(px(120), px(5370));
     fraEOF = markFrame("fraEOF", "imgEOF", "lblEOF", "End of Log", true);
-    fraEOF->move(px(11520) - fraEOF->width(), px(5160));
+    fraEOF->move(px(11520) - fraEOF->width(), px(5370));
     fraBOF->hide();
     fraEOF->hide();
 
     numLoggingRate = new MaskedEdit(this);
     numLoggingRate->setObjectName(QStringLiteral("numLoggingRate"));
     numLoggingRate->setCaptionText(QStringLiteral("Logging Rate:"));
-    Twips::place(numLoggingRate, 3240, 5130, 2160, 330);
+    Twips::place(numLoggingRate, 3240, 5340, 2160, 330);
     QLabel* sec = label(QStringLiteral("lblSec"), QStringLiteral("Sec."), this);
     sec->setFont(captionFont);
     sec->adjustSize();
@@ -186,7 +186,7 @@ void frmLogging::buildControls() {
     cboPageWidth->setObjectName(QStringLiteral("cboPageWidth"));
     cboPageWidth->setCaptionText(QStringLiteral("Page Width:"));
     cboPageWidth->setCaptionPlacement(ChoiceList::CaptionPlacement::Left);
-    Twips::place(cboPageWidth, 6240, 5130, 2520, 330);
+    Twips::place(cboPageWidth, 6240, 5340, 2520, 330);
 
     connect(numLoggingRate, &MaskedEdit::KeyPress, this, &frmLogging::numLoggingRate_KeyPress);
     connect(numLoggingRate, &MaskedEdit::LostFocus, this, &frmLogging::numLoggingRate_LostFocus);

@@ -28,6 +28,7 @@ protected:
         gSensorSetup = &sensorSetup;
         gWorkspaceSetup = &workspaceSetup;
         gFileSetup = &fileSetup;
+        gFormBackColor = prefs.LongParameter(Pref::SystemHeaderBackground);
     }
     void TearDown() override {
         delete window.data();

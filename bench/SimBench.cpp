@@ -1,10 +1,10 @@
 #include "SimBench.h"
 
+#include "LineTiming.h"
 #include "platform/ComPortMap.h"
 #include "transport/ModbusMaster.h"
 
 #include <QApplication>
-#include <algorithm>
 
 namespace SimBench {
 
@@ -20,30 +20,72 @@ void ensureApplication() {
     new QApplication(argc, argv);
 }
 
-double frameSeconds(int bytes) {
-    const double character = 11.0 / kBaud;
-    return bytes * character + std::max(3.5 * character, 0.00175);
+const std::vector<Block> kReadSensorBlocks = {
+    {0, 32},  {32, 32}, {64, 32},  {96, 32},  {512, 8},  {530, 1},
+    {531, 1}, {532, 1}, {768, 32}, {800, 32}, {832, 32}, {864, 32},
+};
+
+Floor& Floor::operator+=(const Floor& o) {
+    bytes += o.bytes;
+    protocol += o.protocol;
+    return *this;
 }
 
-double readFloorSeconds(int n) {
-    return frameSeconds(8) + frameSeconds(5 + 2 * n);
-}
-double writeFloorSeconds(int n) {
-    return frameSeconds(9 + 2 * n) + frameSeconds(8);
+Floor frameFloor(int bytes, int baud, int bits) {
+    const double character =
+        std::chrono::duration<double>(sim::line::characterTime(baud, bits)).count();
+    const double silence =
+        std::chrono::duration<double>(sim::line::silentInterval(baud, bits)).count();
+    return {bytes * character + 3.5 * character, bytes * character + silence};
 }
 
-Bench::Bench(bool overPty, short port) : serial(overPty), comPort(port) {
-    ensureApplication();
+Floor readFloor(int n, int baud, int bits) {
+    Floor f = frameFloor(8, baud, bits);
+    f += frameFloor(5 + 2 * n, baud, bits);
+    return f;
+}
+
+Floor writeFloor(int n, int baud, int bits) {
+    Floor f = frameFloor(9 + 2 * n, baud, bits);
+    f += frameFloor(8, baud, bits);
+    return f;
+}
+
+void reportFloors(benchmark::State& state, const Floor& floor, double secondsPerIteration) {
+    state.counters["bytes_floor_ms"] = floor.bytes * 1e3;
+    state.counters["protocol_floor_ms"] = floor.protocol * 1e3;
+    state.counters["time/bytes_floor"] = secondsPerIteration / floor.bytes;
+    state.counters["time/protocol_floor"] = secondsPerIteration / floor.protocol;
+}
+
+sim::SimOptions Bench::simOptions(bool overPty) {
     sim::SimOptions options;
     options.tcp = !overPty;
     options.pty = overPty;
     options.baudRate = kBaud;
     options.characterTiming = overPty;
-    sensor = std::make_unique<sim::SimulatedSensor>(options);
+    return options;
+}
+
+Bench::Bench(bool overPty, short port) : serial(overPty), comPort(port) {
+    ensureApplication();
+    ownSensor = std::make_unique<sim::SimulatedSensor>(simOptions(overPty));
+    sensor = ownSensor.get();
     modbus = std::make_unique<clsModbus>();
-    if (!sensor->start())
-        return;
-    if (overPty) {
+    if (sensor->start())
+        open();
+}
+
+Bench::Bench(sim::SimulatedSensor& shared, bool overPty, short port)
+    : sensor(&shared), serial(overPty), comPort(port) {
+    ensureApplication();
+    modbus = std::make_unique<clsModbus>();
+    if (sensor->running())
+        open();
+}
+
+void Bench::open() {
+    if (serial) {
         ComPortMap::instance().addEntry(comPort, sensor->ptyPath());
         modbus->PortType(1);
         modbus->ComPort(comPort);
@@ -54,13 +96,13 @@ Bench::Bench(bool overPty, short port) : serial(overPty), comPort(port) {
         modbus->IPPort(short(sensor->tcpPort()));
     }
     timeouts.SetTimeouts();
-    modbus->OpenBus(1, overPty ? timeouts.GeneralTimeout() : 5000);
+    modbus->OpenBus(1, serial ? timeouts.GeneralTimeout() : 5000);
 }
 
 Bench::~Bench() {
     modbus->CloseBus();
     modbus.reset();
-    sensor.reset();
+    ownSensor.reset();
     if (serial)
         ComPortMap::instance().removeEntry(comPort);
 }

@@ -1,8 +1,8 @@
 // A full set-up read (ReadSensor, twelve blocks) and a full set-up write (WriteSensorFLASH, two
 // blocks) against the simulated sensor, over TCP loopback and over a pty at 115200 bit/s with
-// real character timing. The serial results carry the wire-time floor (every byte of every
-// request and reply at 11 bits, plus the frame gap after each frame) and the ratio of the
-// measured time to it; the TCP results the time per request.
+// real character timing. The serial results carry the two floors of the line (the bytes alone,
+// and the protocol's with its silent interval before every frame) and the ratio of the
+// measured time to each; the TCP results the time per request.
 #include "SimBench.h"
 #include "SimulatedSensor.h"
 #include "platform/ComPortMap.h"
@@ -26,21 +26,20 @@ using namespace SimBench;
 constexpr short kComPort = 202;
 
 // Register counts of the blocks each operation moves.
-const std::vector<int> kReadSensorBlocks = {32, 32, 32, 32, 8, 1, 1, 1, 32, 32, 32, 32};
+std::vector<int> readSensorCounts() {
+    std::vector<int> counts;
+    for (const Block& b : kReadSensorBlocks)
+        counts.push_back(b.count);
+    return counts;
+}
 const std::vector<int> kFlashBlocks = {32, 32};
 
 // The floor of a whole operation: the sum of its blocks' floors.
-double readsFloorSeconds(const std::vector<int>& blocks) {
-    double s = 0;
+Floor operationFloor(const std::vector<int>& blocks, bool writes, int bits) {
+    Floor f;
     for (int n : blocks)
-        s += readFloorSeconds(n);
-    return s;
-}
-double writesFloorSeconds(const std::vector<int>& blocks) {
-    double s = 0;
-    for (int n : blocks)
-        s += writeFloorSeconds(n);
-    return s;
+        f += writes ? writeFloor(n, kBaud, bits) : readFloor(n, kBaud, bits);
+    return f;
 }
 
 // The device benchmarks' bench: its own COM number, installed as the program's gModbus.
@@ -70,16 +69,13 @@ void setUpTransfer(benchmark::State& state, bool overPty, const std::vector<int>
         if (!op(*setup))
             ++failures;
     }
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
     const double requests = double(blocks.size()) * double(state.iterations());
     state.counters["failures"] = double(failures);
-    state.counters["us_per_request"] = double(clock.nsecsElapsed()) / 1e3 / requests;
-    if (overPty) {
-        const double floor = writes ? writesFloorSeconds(blocks) : readsFloorSeconds(blocks);
-        state.counters["floor_ms"] = floor * 1e3;
-        state.counters["time/floor"] =
-            benchmark::Counter(floor * double(state.iterations()),
-                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    }
+    state.counters["us_per_request"] = seconds * 1e6 / requests;
+    if (overPty)
+        reportFloors(state, operationFloor(blocks, writes, b.lineBits()),
+                     seconds / double(state.iterations()));
 }
 
 bool readSensor(clsSensor& s) {
@@ -90,10 +86,10 @@ bool writeFlash(clsSensor& s) {
 }
 
 void BM_ReadSensor_Tcp(benchmark::State& state) {
-    setUpTransfer(state, false, kReadSensorBlocks, false, readSensor);
+    setUpTransfer(state, false, readSensorCounts(), false, readSensor);
 }
 void BM_ReadSensor_Pty115200(benchmark::State& state) {
-    setUpTransfer(state, true, kReadSensorBlocks, false, readSensor);
+    setUpTransfer(state, true, readSensorCounts(), false, readSensor);
 }
 void BM_WriteSensorFLASH_Tcp(benchmark::State& state) {
     setUpTransfer(state, false, kFlashBlocks, true, writeFlash);

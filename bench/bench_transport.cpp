@@ -1,7 +1,7 @@
 // One-shot register reads and writes and the cyclic read task against the simulated sensor,
 // over TCP loopback and over a pty at 115200 bit/s with real character timing. The serial
-// results carry the wire-time floor (every byte of request and reply at 11 bits, plus the
-// frame gap after each frame) and the ratio of the measured time to it.
+// results carry the two floors of the line (the bytes alone, and the protocol's with its
+// silent interval before every frame) and the ratio of the measured time to each.
 #include "SimBench.h"
 #include "SimulatedSensor.h"
 #include "platform/ComPortMap.h"
@@ -54,21 +54,22 @@ void oneShotReads(benchmark::State& state, bool overPty) {
     std::vector<int16_t> image(1537, 0);
     int64_t failures = 0;
     b.sensor->clearRequestLog();
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
         if (!b.modbus->ReadRegisters(0, short(n), image))
             ++failures;
     }
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
     state.counters["failures"] = double(failures);
     state.counters["req/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     if (overPty) {
-        state.counters["floor_us"] = readFloorSeconds(n) * 1e6;
-        // Of each request, the sensor's side (frame gap and reply on the line); the rest is
-        // the request on the line and our own time.
+        // Of each request, the sensor's side (silent interval and reply on the line); the
+        // rest is the request on the line and our own time.
         state.counters["sensor_us"] = meanSensorMicros(*b.sensor);
-        state.counters["time/floor"] =
-            benchmark::Counter(readFloorSeconds(n) * double(state.iterations()),
-                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        reportFloors(state, readFloor(n, kBaud, b.lineBits()),
+                     seconds / double(state.iterations()));
     }
 }
 
@@ -84,21 +85,20 @@ void oneShotWrites(benchmark::State& state, bool overPty) {
     b.modbus->ReadRegisters(256, short(n), image);
     int64_t failures = 0;
     b.sensor->clearRequestLog();
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
         if (!b.modbus->WriteRegisters(256, short(n), image))
             ++failures;
     }
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
     state.counters["failures"] = double(failures);
     state.counters["req/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     if (overPty) {
-        state.counters["floor_us"] = writeFloorSeconds(n) * 1e6;
-        // Of each request, the sensor's side (frame gap and reply on the line); the rest is
-        // the request on the line and our own time.
         state.counters["sensor_us"] = meanSensorMicros(*b.sensor);
-        state.counters["time/floor"] =
-            benchmark::Counter(writeFloorSeconds(n) * double(state.iterations()),
-                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        reportFloors(state, writeFloor(n, kBaud, b.lineBits()),
+                     seconds / double(state.iterations()));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "SimulatedSensor.h"
 
+#include "LineTiming.h"
 #include "SensorRegisters.h"
 #include "SimCrc.h"
 #include "sensor/UnlockWord.h"
@@ -33,13 +34,7 @@ using Clock = SteadyClock;
 using Nanos = Clock::duration;
 
 constexpr auto kGapWithoutTiming = std::chrono::milliseconds(5);
-constexpr auto kMinimumGap = std::chrono::microseconds(1750); // the frame gap above 19200 bit/s
 constexpr auto kPresenceCheck = std::chrono::milliseconds(2);
-
-Nanos characterTime(int baud) {
-    return std::chrono::duration_cast<Nanos>(
-        std::chrono::nanoseconds(11LL * 1000000000LL / std::max(baud, 1)));
-}
 
 int speedOf(speed_t speed) {
     switch (speed) {
@@ -129,6 +124,7 @@ public:
     struct LineItem {
         QByteArray bytes;
         int baud;
+        int bits; // of a character, from the line's framing
         Clock::time_point notBefore;
         uint64_t sequence; // 0 for what the sensor sends by itself
         int written = 0;
@@ -169,6 +165,7 @@ public:
     void sendRaw(Clock::time_point now);
     void checkPresence(Clock::time_point now);
     int clientSpeed() const;
+    int lineBits() const;
     Nanos rtuGap(int baud) const;
     void enqueueLine(const QByteArray& bytes, int baud, Clock::time_point notBefore,
                      uint64_t sequence);
@@ -345,10 +342,18 @@ int SimulatedSensor::Impl::clientSpeed() const {
     return speedOf(cfgetospeed(&t));
 }
 
+// Bits of a character as the client set its end of the line (both ends share one setting).
+int SimulatedSensor::Impl::lineBits() const {
+    termios t{};
+    if (ptyMaster < 0 || tcgetattr(ptyMaster, &t) != 0)
+        return line::characterBits(8, false, 1);
+    return line::characterBits(t);
+}
+
 Nanos SimulatedSensor::Impl::rtuGap(int baud) const {
     if (!options.characterTiming)
         return kGapWithoutTiming;
-    return std::max<Nanos>(characterTime(baud) * 7 / 2, kMinimumGap);
+    return line::silentInterval(baud, lineBits());
 }
 
 void SimulatedSensor::Impl::checkPresence(Clock::time_point now) {
@@ -438,21 +443,29 @@ void SimulatedSensor::Impl::processRtuFrame(const QByteArray& frame, Clock::time
         out[out.size() - 1] = static_cast<char>(out[out.size() - 1] ^ 0x5A);
     auto due = now + std::chrono::milliseconds(reply.delayMs);
     if (timing) {
-        // The request took its wire time to arrive, then the slave waits the frame gap.
-        const auto arrived =
-            std::max(now, rtuFirst + characterTime(baud) * static_cast<int>(frame.size()));
-        due = arrived + characterTime(baud) * 7 / 2 + std::chrono::milliseconds(reply.delayMs);
+        // The request took its wire time to arrive, then the slave keeps the line silent.
+        const int bits = lineBits();
+        const auto arrived = std::max(now, rtuFirst + line::characterTime(baud, bits) *
+                                                          static_cast<int>(frame.size()));
+        due = arrived + line::silentInterval(baud, bits) + std::chrono::milliseconds(reply.delayMs);
     }
     pending.push_back({due, 0, out, baud, false, reply.sequence});
 }
 
 void SimulatedSensor::Impl::enqueueLine(const QByteArray& bytes, int baud,
                                         Clock::time_point notBefore, uint64_t sequence) {
-    if (!clientPresent)
-        return;
+    if (!clientPresent) {
+        // The periodic check may not have seen a client that opened the line a moment ago:
+        // look again before the bytes are taken as said to nobody.
+        nextPresenceCheck = {};
+        checkPresence(Clock::now());
+        if (!clientPresent)
+            return;
+    }
     LineItem item;
     item.bytes = bytes;
     item.baud = baud;
+    item.bits = lineBits();
     item.notBefore = notBefore;
     item.sequence = sequence;
     line.push_back(item);
@@ -476,8 +489,8 @@ void SimulatedSensor::Impl::pumpLine(Clock::time_point now, Clock::time_point* n
                 item.started = true;
                 item.start = std::max(item.notBefore, lineFreeAt);
             }
-            // Byte k has arrived once its 11 bits are through: start + (k + 1) characters.
-            const auto ct = characterTime(item.baud);
+            // Byte k has arrived once its bits are through: start + (k + 1) characters.
+            const auto ct = line::characterTime(item.baud, item.bits);
             const auto elapsed = now - item.start;
             upTo = static_cast<int>(std::min<int64_t>(elapsed / ct, item.bytes.size()));
             if (upTo <= item.written) {
@@ -494,7 +507,7 @@ void SimulatedSensor::Impl::pumpLine(Clock::time_point now, Clock::time_point* n
         }
         item.written += static_cast<int>(n);
         if (timing)
-            lineFreeAt = item.start + characterTime(item.baud) * item.written;
+            lineFreeAt = item.start + line::characterTime(item.baud, item.bits) * item.written;
         else
             lineFreeAt = now;
         if (item.written < item.bytes.size()) {
@@ -722,6 +735,10 @@ bool SimulatedSensor::running() const {
     return d->started;
 }
 
+int SimulatedSensor::lineCharacterBits() const {
+    return d->ptyMaster >= 0 ? d->lineBits() : 0;
+}
+
 uint16_t SimulatedSensor::tcpPort() const {
     return d->port;
 }
@@ -806,6 +823,10 @@ bool SimulatedSensor::setDeltaTeach(int address, bool on) {
 bool SimulatedSensor::setTargetDistance(int address, std::optional<int> counts) {
     return withSensor(d->bus, d->mutex, address,
                       [counts](SensorState& s) { s.setTargetDistance(counts); });
+}
+
+bool SimulatedSensor::setNoTarget(int address, bool on) {
+    return withSensor(d->bus, d->mutex, address, [on](SensorState& s) { s.setNoTarget(on); });
 }
 
 bool SimulatedSensor::setStreaming(int address, bool on) {

@@ -31,7 +31,9 @@ struct SimOptions {
     uint16_t modelId = 1000;
     // Line speed of the sensors (their baud code); 0 leaves the seed's (9600).
     int baudRate = 0;
-    // RTU: bytes leave at the sensor's speed (11 bits a character) after the 3.5-character gap.
+    // RTU: bytes leave at the sensor's speed, a character as long as the line's framing says
+    // (8 data bits, no parity, one stop bit: 10 bits), after the silent interval (3.5
+    // characters, at least 1.75 ms above 19200 baud).
     bool characterTiming = false;
     // RTU: a sensor hears only requests sent at its own speed (the client's port setting).
     bool lineSpeedCheck = false;
@@ -55,6 +57,8 @@ public:
 
     uint16_t tcpPort() const; // 0 without TCP
     QString ptyPath() const;  // the client's end, empty without a pty
+    // Bits of a character as the client's end of the pty is set; 0 without a pty.
+    int lineCharacterBits() const;
 
     // Sensors on the bus, by their current address (register 770 moves them).
     QVector<int> addresses() const;
@@ -70,6 +74,7 @@ public:
     // Sensor behaviour.
     bool setDeltaTeach(int address, bool on); // a change made at the sensor itself
     bool setTargetDistance(int address, std::optional<int> counts);
+    bool setNoTarget(int address, bool on);   // register 526 (unfiltered distance) reads 0
     bool setStreaming(int address, bool on);  // ASCII streaming of five digits and CR
     bool setSyncMaster(int address, bool on); // SYNC master sending A..E on the line
     bool restartSensor(int address);          // power cycle

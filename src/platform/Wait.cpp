@@ -1,6 +1,5 @@
 #include "platform/Wait.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -13,33 +12,19 @@ bool until(const std::function<bool()>& done, int timeoutMs, int pollMs) {
     if (done())
         return true;
     QDeadlineTimer deadline(timeoutMs < 0 ? 0 : timeoutMs);
-    QEventLoop loop;
+    // The timer wakes the loop at least every pollMs; `done` is checked after every batch of
+    // events, so a device answer ends the wait at once. The loop is run batch by batch (as
+    // exec would run it) rather than exec'd and quit: quitting costs the loop one more turn,
+    // which at a fast link's pace was a sixth of every request.
     QTimer poll;
-    poll.setInterval(pollMs < 1 ? 1 : pollMs);
-    bool finished = false;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) {
-            finished = true;
-            loop.quit();
-        } else if (deadline.hasExpired()) {
-            loop.quit();
-        }
-    });
-    poll.start();
-    // Also check after every batch of events, so a device answer ends the wait at once rather
-    // than at the next poll tick.
-    QMetaObject::Connection batch;
-    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
-        batch = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
-            if (!finished && done()) {
-                finished = true;
-                loop.quit();
-            }
-        });
+    poll.start(pollMs < 1 ? 1 : pollMs);
+    QEventLoop loop;
+    while (!done()) {
+        if (deadline.hasExpired())
+            return done();
+        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
     }
-    loop.exec();
-    QObject::disconnect(batch);
-    return finished || done();
+    return true;
 }
 
 void yieldFor(int ms) {

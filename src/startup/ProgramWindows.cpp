@@ -4,7 +4,18 @@
 #include "connection/frmConnectAdvanced.h"
 #include "connection/frmConnectSensor.h"
 #include "connection/frmSetInterface.h"
+#include "dialogs/GainSettingsLauncher.h"
+#include "dialogs/frmGainSettings.h"
+#include "dialogs/frmGainTable.h"
+#include "dialogs/frmMeasurements.h"
+#include "dialogs/frmMisc.h"
+#include "dialogs/frmOutputs.h"
+#include "dialogs/frmRawData.h"
+#include "dialogs/frmRestricted.h"
+#include "dialogs/frmSelectPreset.h"
+#include "dialogs/frmSwitches.h"
 #include "dialogs/frmTollvanePrefs.h"
+#include "dialogs/frmWiring.h"
 #include "mainwindow/frmMainNew.h"
 #include "monitoring/frmLogging.h"
 #include "services/GlobalObjects.h"
@@ -39,6 +50,11 @@ void Register() {
         return about;
     });
     add<frmTollvanePrefs>("frmTollvanePrefs");
+    add<frmGainSettings>("frmGainSettings");
+    static GainSettingsLauncher gainEditor;
+    GainEditorLauncher::Install(&gainEditor);
+    add<frmGainTable>("frmGainTable");
+    add<frmSelectPreset>("frmSelectPreset");
     add<frmConnectSensor>("frmConnectSensor");
     add<frmConnectAdvanced>("frmConnectAdvanced");
     add<frmCommunication>("frmCommunication");
@@ -47,6 +63,13 @@ void Register() {
     add<frmBigWarningError>("frmBigWarningError");
     add<frmTeachWarning>("frmTeachWarning");
     add<frmEdit>("frmEdit");
+    add<frmMeasurements>("frmMeasurements");
+    add<frmOutputs>("frmOutputs");
+    add<frmSwitches>("frmSwitches");
+    add<frmWiring>("frmWiring");
+    add<frmMisc>("frmMisc");
+    add<frmRawData>("frmRawData");
+    add<frmRestricted>("frmRestricted");
     add<frmLogging>("frmLogging");
 }
 

@@ -1,12 +1,12 @@
 #include "transport/ModbusMaster.h"
 
 #include "platform/ComPortMap.h"
+#include "transport/ModbusTcpLink.h"
 
 #include <QModbusDataUnit>
 #include <QModbusPdu>
 #include <QModbusReply>
 #include <QModbusRtuSerialClient>
-#include <QModbusTcpClient>
 #include <QSerialPort>
 #include <QTimer>
 #include <QVariant>
@@ -39,6 +39,28 @@ short codeForException(int exception) {
 // How long a broadcast over TCP is given to leave before the line moves on (nothing answers).
 constexpr int kTcpBroadcastMs = 20;
 
+void appendWord(QByteArray& b, int w) {
+    b.append(char((w >> 8) & 0xFF)).append(char(w & 0xFF));
+}
+
+// The data of a request after its function code. Writes always go as "write multiple
+// registers", even for one register.
+QByteArray requestData(bool write, int first, int count, const QList<qint16>& values) {
+    QByteArray data;
+    data.reserve(5 + (write ? 2 * count : 0));
+    appendWord(data, first);
+    appendWord(data, count);
+    if (write) {
+        data.append(char(2 * count));
+        for (qint16 w : values)
+            appendWord(data, quint16(w));
+    }
+    return data;
+}
+
+constexpr quint8 kReadHolding = 3;
+constexpr quint8 kWriteMultiple = 16;
+
 } // namespace
 
 ModbusMaster::ModbusMaster(QObject* parent) : QObject(parent) {
@@ -68,6 +90,11 @@ ModbusMaster::~ModbusMaster() {
     for (auto& [handle, req] : requests_)
         delete req.taskTimer;
     requests_.clear();
+    if (tcp_) {
+        tcp_->disconnect(this);
+        delete tcp_;
+        tcp_ = nullptr;
+    }
     if (client_) {
         client_->disconnect(this);
         client_->disconnectDevice();
@@ -147,36 +174,32 @@ void ModbusMaster::setBroadcastTurnaroundMs(int ms) {
 // --- connection ---
 
 void ModbusMaster::open() {
-    if (client_)
+    if (client_ || tcp_)
         dropClient();
     openResult_ = Ok;
     if (port_ == 0) {
-        auto* tcp = new QModbusTcpClient(this);
-        tcp->setConnectionParameter(QModbusDevice::NetworkAddressParameter, ipAddress());
-        tcp->setConnectionParameter(QModbusDevice::NetworkPortParameter, int(tcpPort_));
-        client_ = tcp;
-        clientIsTcp_ = true;
-    } else {
-        const QString device = ComPortMap::instance().devicePath(port_);
-        if (device.isEmpty()) {
-            openResult_ = PortNotOpened;
-            return;
-        }
-        auto* rtu = new QModbusRtuSerialClient(this);
-        rtu->setConnectionParameter(QModbusDevice::SerialPortNameParameter, device);
-        rtu->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, baudRate_);
-        rtu->setConnectionParameter(QModbusDevice::SerialDataBitsParameter,
-                                    dataBits_ == 0 ? QSerialPort::Data7 : QSerialPort::Data8);
-        rtu->setConnectionParameter(QModbusDevice::SerialParityParameter,
-                                    parity_ == 1   ? QSerialPort::OddParity
-                                    : parity_ == 2 ? QSerialPort::EvenParity
-                                                   : QSerialPort::NoParity);
-        rtu->setConnectionParameter(QModbusDevice::SerialStopBitsParameter,
-                                    stopBits_ == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
-        rtu->setTurnaroundDelay(turnaroundMs_);
-        client_ = rtu;
-        clientIsTcp_ = false;
+        openTcp();
+        return;
     }
+    const QString device = ComPortMap::instance().devicePath(port_);
+    if (device.isEmpty()) {
+        openResult_ = PortNotOpened;
+        return;
+    }
+    auto* rtu = new QModbusRtuSerialClient(this);
+    rtu->setConnectionParameter(QModbusDevice::SerialPortNameParameter, device);
+    rtu->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, baudRate_);
+    rtu->setConnectionParameter(QModbusDevice::SerialDataBitsParameter,
+                                dataBits_ == 0 ? QSerialPort::Data7 : QSerialPort::Data8);
+    rtu->setConnectionParameter(QModbusDevice::SerialParityParameter,
+                                parity_ == 1   ? QSerialPort::OddParity
+                                : parity_ == 2 ? QSerialPort::EvenParity
+                                               : QSerialPort::NoParity);
+    rtu->setConnectionParameter(QModbusDevice::SerialStopBitsParameter,
+                                stopBits_ == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    rtu->setTurnaroundDelay(turnaroundMs_);
+    client_ = rtu;
+    clientIsTcp_ = false;
     client_->setTimeout(timeout_);
     client_->setNumberOfRetries(0);
     connect(client_, &QModbusDevice::stateChanged, this, [this](QModbusDevice::State state) {
@@ -186,14 +209,14 @@ void ModbusMaster::open() {
             connecting_ = false;
             connectTimer_->stop();
         } else if (state == QModbusDevice::UnconnectedState) {
-            // The attempt failed (refused, unreachable): the bus stays closed.
-            openResult_ = clientIsTcp_ ? TcpConnectionFailed : PortNotOpened;
+            // The attempt failed: the bus stays closed.
+            openResult_ = PortNotOpened;
             dropClient();
         }
     });
     connecting_ = true;
     if (!client_->connectDevice()) {
-        openResult_ = clientIsTcp_ ? TcpConnectionFailed : PortNotOpened;
+        openResult_ = PortNotOpened;
         dropClient();
         return;
     }
@@ -203,11 +226,52 @@ void ModbusMaster::open() {
         connectTimer_->start(timeout_);
 }
 
+void ModbusMaster::openTcp() {
+    tcp_ = new ModbusTcpLink(this);
+    clientIsTcp_ = true;
+    connect(tcp_, &ModbusTcpLink::connected, this, [this] {
+        connecting_ = false;
+        connectTimer_->stop();
+    });
+    connect(tcp_, &ModbusTcpLink::closed, this, &ModbusMaster::onTcpClosed);
+    connect(tcp_, &ModbusTcpLink::replied, this, &ModbusMaster::onTcpAnswer);
+    connecting_ = true;
+    tcp_->connectToHost(ipAddress(), tcpPort_);
+    if (tcp_ && connecting_)
+        connectTimer_->start(timeout_);
+}
+
+void ModbusMaster::onTcpClosed() {
+    if (connecting_) {
+        // The attempt failed (refused, unreachable): the bus stays closed.
+        openResult_ = TcpConnectionFailed;
+        dropClient();
+        return;
+    }
+    // Lost while open: the request on the wire ends with a connection error, and so does
+    // every later one until the bus is opened again.
+    if (onWire_ >= 0)
+        finishOnWire(TcpConnectionFailed, {}, Delivery::Queued);
+}
+
+void ModbusMaster::onTcpAnswer(const QByteArray& pdu) {
+    if (onWire_ < 0)
+        return;
+    const Request& req = requests_[onWire_];
+    QList<qint16> words;
+    const short code = codeForAnswer(pdu, req.write, req.first, req.count, &words);
+    // Ended here, inside the socket's read notification; the next request may go out at once,
+    // but a task's handlers hear of it from the event loop.
+    finishOnWire(code, words, Delivery::Queued);
+}
+
 bool ModbusMaster::isConnecting() const {
-    return client_ && connecting_;
+    return (client_ || tcp_) && connecting_;
 }
 
 bool ModbusMaster::isOpen() const {
+    if (tcp_)
+        return tcp_->isConnected();
     return client_ && client_->state() == QModbusDevice::ConnectedState;
 }
 
@@ -243,6 +307,13 @@ void ModbusMaster::dropClient() {
         req.state = State::Idle;
         if (!req.taskTimer)
             req.result = lost;
+    }
+    if (tcp_) {
+        ModbusTcpLink* link = tcp_;
+        tcp_ = nullptr;
+        link->disconnect(this);
+        link->abort();
+        link->deleteLater();
     }
     if (client_) {
         QModbusClient* c = client_;
@@ -348,9 +419,13 @@ int ModbusMaster::requestsAhead(int handle) const {
 }
 
 int ModbusMaster::requestBoundMs() const {
+    // Over TCP the time-out is ours and starts with the send.
+    if (clientIsTcp_)
+        return timeout_;
     // Qt's time-out runs from the end of sending; the safety margin covers the longest frame
-    // at the line's speed and the event loop's own latency.
-    const int frameMs = clientIsTcp_ || baudRate_ <= 0 ? 0 : (260 * 11 * 1000) / baudRate_ + 1;
+    // at the line's speed (11 bits a character covers any framing but two stop bits with
+    // parity) and the event loop's own latency.
+    const int frameMs = baudRate_ <= 0 ? 0 : (260 * 11 * 1000) / baudRate_ + 1;
     return timeout_ + 2 * frameMs + 250;
 }
 
@@ -375,19 +450,26 @@ void ModbusMaster::send(int handle) {
     onWireGeneration_ = req.generation;
     safetyTimer_->start(requestBoundMs());
 
+    if (clientIsTcp_) {
+        const QByteArray pdu = char(req.write ? kWriteMultiple : kReadHolding) +
+                               requestData(req.write, req.first, req.count, req.values);
+        if (!isOpen() || !tcp_->send(req.slave, pdu, req.slave != 0)) {
+            failQueued(handle, isOpen() ? short(WriteError) : connectionLostCode());
+            return;
+        }
+        ++requestsSent_;
+        if (req.slave == 0)
+            broadcastTimer_->start(kTcpBroadcastMs);
+        return;
+    }
+
     QModbusReply* reply = nullptr;
     if (isOpen()) {
         if (req.write) {
-            // Always "write multiple registers", even for one register.
-            QByteArray data;
-            data.reserve(5 + 2 * req.count);
-            data.append(char(req.first >> 8)).append(char(req.first & 0xFF));
-            data.append(char(req.count >> 8)).append(char(req.count & 0xFF));
-            data.append(char(2 * req.count));
-            for (qint16 w : req.values)
-                data.append(char(quint16(w) >> 8)).append(char(quint16(w) & 0xFF));
             reply = client_->sendRawRequest(
-                QModbusRequest(QModbusRequest::WriteMultipleRegisters, data), req.slave);
+                QModbusRequest(QModbusRequest::WriteMultipleRegisters,
+                               requestData(true, req.first, req.count, req.values)),
+                req.slave);
         } else {
             reply = client_->sendReadRequest(
                 QModbusDataUnit(QModbusDataUnit::HoldingRegisters, req.first, quint16(req.count)),
@@ -397,14 +479,7 @@ void ModbusMaster::send(int handle) {
     if (reply)
         ++requestsSent_;
     if (!reply) {
-        const short code = isOpen() ? short(WriteError) : connectionLostCode();
-        QMetaObject::invokeMethod(
-            this,
-            [this, handle, gen = onWireGeneration_, code] {
-                if (onWire_ == handle && requests_[handle].generation == gen)
-                    finishOnWire(code, {});
-            },
-            Qt::QueuedConnection);
+        failQueued(handle, isOpen() ? short(WriteError) : connectionLostCode());
         return;
     }
     reply_ = reply;
@@ -430,8 +505,42 @@ void ModbusMaster::send(int handle) {
         // deliver while we are still inside its own read notification.
         connect(reply, &QModbusReply::finished, this, onFinished, Qt::QueuedConnection);
     }
-    if (req.slave == 0 && clientIsTcp_)
-        broadcastTimer_->start(kTcpBroadcastMs);
+}
+
+void ModbusMaster::failQueued(int handle, short code) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, handle, gen = onWireGeneration_, code] {
+            if (onWire_ == handle && requests_[handle].generation == gen)
+                finishOnWire(code, {});
+        },
+        Qt::QueuedConnection);
+}
+
+short ModbusMaster::codeForAnswer(const QByteArray& pdu, bool write, int first, int count,
+                                  QList<qint16>* words) {
+    if (pdu.isEmpty())
+        return UnexpectedResponse;
+    const quint8 function = write ? kWriteMultiple : kReadHolding;
+    const quint8 answered = quint8(pdu[0]);
+    if (answered == (function | 0x80))
+        return pdu.size() == 2 ? codeForException(quint8(pdu[1])) : short(UnexpectedResponse);
+    if (answered != function)
+        return UnexpectedResponse;
+    if (write) {
+        if (pdu.size() != 5)
+            return UnexpectedResponse;
+        const int start = (quint8(pdu[1]) << 8) | quint8(pdu[2]);
+        const int n = (quint8(pdu[3]) << 8) | quint8(pdu[4]);
+        return start == first && n == count ? short(Ok) : short(UnexpectedResponse);
+    }
+    // Function, byte count, two bytes a register.
+    if (pdu.size() < 2 || quint8(pdu[1]) != pdu.size() - 2 || pdu.size() != 2 + 2 * count)
+        return WrongByteCount;
+    words->reserve(count);
+    for (int i = 0; i < count; ++i)
+        words->append(qint16((quint8(pdu[2 + 2 * i]) << 8) | quint8(pdu[3 + 2 * i])));
+    return Ok;
 }
 
 short ModbusMaster::codeForReply(QModbusReply* reply, const Request& req,
@@ -481,12 +590,14 @@ short ModbusMaster::codeForReply(QModbusReply* reply, const Request& req,
     return Ok;
 }
 
-void ModbusMaster::finishOnWire(short code, const QList<qint16>& words) {
+void ModbusMaster::finishOnWire(short code, const QList<qint16>& words, Delivery delivery) {
     const int handle = onWire_;
     if (handle < 0)
         return;
     safetyTimer_->stop();
     broadcastTimer_->stop();
+    if (tcp_)
+        tcp_->forget(); // a late answer is not this request's, nor the next one's
     if (reply_) {
         QModbusReply* r = reply_;
         reply_ = nullptr;
@@ -502,10 +613,10 @@ void ModbusMaster::finishOnWire(short code, const QList<qint16>& words) {
         pump();
         return;
     }
-    finish(handle, code, words, true);
+    finish(handle, code, words, delivery);
 }
 
-void ModbusMaster::finish(int handle, short code, const QList<qint16>& words, bool deliverEvent) {
+void ModbusMaster::finish(int handle, short code, const QList<qint16>& words, Delivery delivery) {
     Request& req = requests_[handle];
     req.state = State::Idle;
     req.result = code;
@@ -515,8 +626,23 @@ void ModbusMaster::finish(int handle, short code, const QList<qint16>& words, bo
     // Keep the line moving before anyone hears of the result: a handler that starts a request
     // queues behind what is already waiting.
     pump();
-    if (!deliverEvent || !isTask)
+    if (!isTask)
         return;
+    if (delivery == Delivery::Queued) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, handle, code, gen = req.generation] {
+                // Not for a task stopped (or a bus closed) meanwhile.
+                if (requests_[handle].generation == gen && taskRunning(handle))
+                    emitResult(handle, code);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    emitResult(handle, code);
+}
+
+void ModbusMaster::emitResult(int handle, short code) {
     if (code == Ok)
         emit requestDone(handle);
     else

@@ -1,11 +1,12 @@
 #pragma once
 // Our Modbus master component: the settings, request handles, cyclic task and events that the
-// Modbus access object drives, over Qt's RTU (serial) and TCP clients.
+// Modbus access object drives, over Qt's RTU client (serial) and our own TCP link.
 //
 // - Requests are named by a handle; a handle holds one request at a time.
 // - Every request goes through one first-in-first-out line: never two on the wire at once.
-// - Every request ends by answer, error or time-out. Qt's own time-out ends it normally; a
-//   safety timer a little beyond it ends it with code 10 should Qt ever not.
+// - Every request ends by answer, error or time-out. On a serial line Qt's own time-out ends it
+//   normally and a safety timer a little beyond it ends it with code 10 should Qt ever not;
+//   over TCP that timer is the time-out.
 // - Nothing retries. Every register write goes out as function 16, reads as function 3.
 // - A broadcast (slave 0) gets no answer: over TCP it ends after a short fixed time, on a
 //   serial line once it has been written and the turnaround delay has passed.
@@ -19,6 +20,7 @@
 #include <deque>
 #include <map>
 
+class ModbusTcpLink;
 class QModbusClient;
 class QModbusReply;
 class QTimer;
@@ -124,6 +126,11 @@ public:
     // The longest a request can take on the wire before the safety timer ends it.
     int requestBoundMs() const;
 
+    // The result code of an answer over TCP (function code and data) to a read or write of
+    // `count` registers from `first`; a read's words go to `words`.
+    static short codeForAnswer(const QByteArray& pdu, bool write, int first, int count,
+                               QList<qint16>* words);
+
     // Cyclic task of a defined read at its period.
     bool startTask(int handle);
     void stopTask(int handle);
@@ -158,8 +165,18 @@ private:
     void enqueue(int handle);
     void pump();
     void send(int handle);
-    void finishOnWire(short code, const QList<qint16>& words);
-    void finish(int handle, short code, const QList<qint16>& words, bool deliverEvent);
+    // How a task's event reaches its handlers: at once, or from the event loop (a handler
+    // may wait for another answer, which a socket would not deliver from inside its own read
+    // notification).
+    enum class Delivery { Now, Queued };
+    void finishOnWire(short code, const QList<qint16>& words, Delivery delivery = Delivery::Now);
+    void finish(int handle, short code, const QList<qint16>& words, Delivery delivery);
+    void emitResult(int handle, short code);
+    // Ends the request on the wire with `code` from the event loop, unless it ended already.
+    void failQueued(int handle, short code);
+    void openTcp();
+    void onTcpAnswer(const QByteArray& pdu);
+    void onTcpClosed();
     short codeForReply(QModbusReply* reply, const Request& req, QList<qint16>* words) const;
     short connectionLostCode() const;
     void onTaskTick(int handle);
@@ -178,7 +195,8 @@ private:
     int timeout_ = 1000;
     int turnaroundMs_ = DefaultBroadcastTurnaroundMs;
 
-    QModbusClient* client_ = nullptr;
+    QModbusClient* client_ = nullptr; // the serial line's
+    ModbusTcpLink* tcp_ = nullptr;
     bool clientIsTcp_ = false;
     short openResult_ = 0;
     bool connecting_ = false;

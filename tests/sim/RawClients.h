@@ -89,9 +89,10 @@ class PtyClient {
 public:
     ~PtyClient() { close(); }
 
-    bool open(const QString& path, int baud = 9600) {
+    // `framing`: flags beyond 8 data bits, no parity and one stop bit (CSTOPB).
+    bool open(const QString& path, int baud = 9600, tcflag_t framing = 0) {
         fd_ = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        return fd_ >= 0 && setSpeed(baud);
+        return fd_ >= 0 && setSpeed(baud, framing);
     }
     void close() {
         if (fd_ >= 0)
@@ -99,11 +100,12 @@ public:
         fd_ = -1;
     }
 
-    bool setSpeed(int baud) {
+    bool setSpeed(int baud, tcflag_t framing = 0) {
         termios t{};
         if (tcgetattr(fd_, &t) != 0)
             return false;
         cfmakeraw(&t);
+        t.c_cflag |= framing;
         speed_t s = baud == 19200    ? B19200
                     : baud == 38400  ? B38400
                     : baud == 57600  ? B57600

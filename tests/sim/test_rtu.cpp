@@ -179,31 +179,50 @@ TEST_F(RtuSim, SensorsHearOnlyTheirOwnSpeed) {
     EXPECT_FALSE(simulator->requestLog()[3].replied);
 }
 
+// Each byte of the reply comes no earlier than the request's 8 characters, the silent interval
+// and its own place in the reply allow, at the character time of the line's framing. Only
+// lower bounds: a loaded machine may deliver any byte late.
 TEST_F(RtuSim, TimedCharactersAtTheSensorSpeed) {
-    SimOptions options;
-    options.baudRate = 9600;
-    options.characterTiming = true;
-    options.lineSpeedCheck = true;
-    start(options);
-    client.byteWise = true;
-    const auto sent = std::chrono::steady_clock::now();
-    client.send(1, readPdu(800, 1)); // 8 bytes out, 7 back
-    const auto frame = client.receiveFrame();
-    ASSERT_TRUE(frame);
-    EXPECT_TRUE(rtuCrcOk(*frame));
-    ASSERT_EQ(client.arrivals.size(), 7u);
-    using us = std::chrono::microseconds;
-    const double character = 11.0 * 1e6 / 9600; // microseconds
-    const auto first = std::chrono::duration_cast<us>(client.arrivals.front() - sent).count();
-    const auto spread =
-        std::chrono::duration_cast<us>(client.arrivals.back() - client.arrivals.front()).count();
-    // Request on the wire, the 3.5-character gap, then one character: no byte comes earlier.
-    EXPECT_GE(first, (8 + 3.5 + 1) * character * 0.95);
-    EXPECT_GE(first + spread, (8 + 3.5 + 7) * character * 0.95);
-    // The reply's bytes come one character apart, not all at once; seen only when this thread
-    // read the first byte in time (a late reader finds them all waiting).
-    if (first < (8 + 3.5 + 1) * character + 2000) {
-        EXPECT_GE(spread, 6 * character * 0.9);
+    struct Case {
+        const char* name;
+        int baud;
+        tcflag_t framing;
+        int bits;         // of a character
+        double silenceUs; // before every frame
+    };
+    // (A pty keeps 8 data bits without parity whatever is asked; the stop bits it keeps.)
+    const Case cases[] = {
+        {"9600 8N1", 9600, 0, 10, 3.5 * 10e6 / 9600},
+        {"9600 8N2", 9600, CSTOPB, 11, 3.5 * 11e6 / 9600},
+        {"115200 8N1", 115200, 0, 10, 1750},
+        {"115200 8N2", 115200, CSTOPB, 11, 1750},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimOptions options;
+        options.pty = true;
+        options.baudRate = c.baud;
+        options.characterTiming = true;
+        options.lineSpeedCheck = true;
+        SimulatedSensor sensor(options);
+        ASSERT_TRUE(sensor.start());
+        PtyClient line;
+        ASSERT_TRUE(line.open(sensor.ptyPath(), c.baud, c.framing));
+        EXPECT_EQ(sensor.lineCharacterBits(), c.bits);
+        line.byteWise = true;
+        const auto sent = std::chrono::steady_clock::now();
+        line.send(1, readPdu(800, 1)); // 8 bytes out, 7 back
+        const auto frame = line.receiveFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(rtuCrcOk(*frame));
+        ASSERT_EQ(line.arrivals.size(), 7u);
+        const double character = c.bits * 1e6 / c.baud; // microseconds
+        for (size_t k = 0; k < line.arrivals.size(); ++k) {
+            const double us =
+                std::chrono::duration<double, std::micro>(line.arrivals[k] - sent).count();
+            EXPECT_GE(us, (8 * character + c.silenceUs + double(k + 1) * character) * 0.99)
+                << "byte " << k;
+        }
     }
 }
 

@@ -30,8 +30,9 @@ TEST_F(EveryWindow, ShowsEveryCaptionAndTextWhole) {
         EXPECT_TRUE(window->isWindow());
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        if (window)
+        if (window) {
             EXPECT_TRUE(LayoutCheck::textsWhole(window));
+        }
         if (window)
             window->hide();
         delete window.data();

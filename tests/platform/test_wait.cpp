@@ -1,0 +1,56 @@
+// The shared wait: ends as soon as its condition holds, whether an event or another thread
+// made it so, and never later than its deadline by more than a turn of the loop.
+#include "platform/Wait.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+TEST(Wait, EndsWhenAnEventMakesTheConditionTrue) {
+    QObject context;
+    bool flag = false;
+    QMetaObject::invokeMethod(
+        &context, [&] { flag = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(Wait::until([&] { return flag; }, 5000));
+    // Deleted inside the wait: a deferred delete posted there is carried out there.
+    auto* doomed = new QObject;
+    bool destroyed = false;
+    QObject::connect(doomed, &QObject::destroyed, [&] { destroyed = true; });
+    QTimer::singleShot(0, doomed, &QObject::deleteLater);
+    EXPECT_TRUE(Wait::until([&] { return destroyed; }, 5000));
+}
+
+TEST(Wait, NoticesAConditionChangedWithoutAnyEvent) {
+    // The other thread sets the flag only once the wait has looked at it, so the wait must
+    // find out by looking again, with no event to wake it.
+    std::atomic<int> looks{0};
+    std::atomic<bool> flag{false};
+    std::thread other([&] {
+        while (looks.load() < 1)
+            std::this_thread::yield();
+        flag = true;
+    });
+    EXPECT_TRUE(Wait::until(
+        [&] {
+            ++looks;
+            return flag.load();
+        },
+        5000));
+    other.join();
+}
+
+TEST(Wait, GivesUpAtTheDeadline) {
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(Wait::until([] { return false; }, 50));
+    EXPECT_GE(t.elapsed(), 50);
+    // A condition that holds at once is not waited for at all.
+    EXPECT_TRUE(Wait::until([] { return true; }, 0));
+}
+
+} // namespace

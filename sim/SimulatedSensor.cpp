@@ -367,6 +367,9 @@ void SimulatedSensor::Impl::checkPresence(Clock::time_point now) {
         return;
     clientPresent = present;
     if (!present) {
+        // Frames the client finished writing before it closed the port were on the line: the
+        // sensors still hear them (the thread may have been slow to read them).
+        readPty(now);
         // Nobody listens: what the sensor still had to say is lost, as on a real line, and must
         // not greet the next client.
         line.clear();
@@ -377,7 +380,9 @@ void SimulatedSensor::Impl::checkPresence(Clock::time_point now) {
         const int drain =
             ::open(ptyPath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (drain >= 0) {
-            tcflush(drain, TCIOFLUSH);
+            // Only the sensor's side: a client that has just opened the port again may
+            // already have written its first request.
+            tcflush(drain, TCIFLUSH);
             ::close(drain);
         }
     }

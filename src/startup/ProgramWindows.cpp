@@ -25,6 +25,7 @@
 #include "maintenance/frmFieldUpdate2.h"
 #include "maintenance/frmLoopbackTest.h"
 #include "mainwindow/frmMainNew.h"
+#include "monitoring/frmLogging.h"
 #include "services/GlobalObjects.h"
 #include "startup/frmSplash.h"
 #include "startup/modPublicClasses.h"
@@ -85,6 +86,7 @@ void Register() {
     add<frmFieldUpdate>("frmFieldUpdate");
     add<frmFieldUpdate2>("frmFieldUpdate2");
     add<frmLoopbackTest>("frmLoopbackTest");
+    add<frmLogging>("frmLogging");
 }
 
 } // namespace ProgramWindows

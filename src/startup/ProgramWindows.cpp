@@ -16,6 +16,7 @@
 #include "dialogs/frmSwitches.h"
 #include "dialogs/frmTollvanePrefs.h"
 #include "dialogs/frmWiring.h"
+#include "maintenance/frmWebFirmwareUpdate.h"
 #include "mainwindow/frmMainNew.h"
 #include "services/GlobalObjects.h"
 #include "startup/frmSplash.h"
@@ -69,6 +70,7 @@ void Register() {
     add<frmMisc>("frmMisc");
     add<frmRawData>("frmRawData");
     add<frmRestricted>("frmRestricted");
+    add<frmWebFirmwareUpdate>("frmWebFirmwareUpdate");
 }
 
 } // namespace ProgramWindows

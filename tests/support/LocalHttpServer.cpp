@@ -48,6 +48,20 @@ void LocalHttpServer::set(const QString& path, const Response& response) {
     table_.insert(path, response);
 }
 
+void LocalHttpServer::setStatus(const QString& path, int status, const QByteArray& body) {
+    Response r;
+    r.status = status;
+    r.body = body;
+    set(path, r);
+}
+
+void LocalHttpServer::setFault(const QString& path, const QByteArray& body, Fault fault) {
+    Response r;
+    r.body = body;
+    r.fault = fault;
+    set(path, r);
+}
+
 void LocalHttpServer::redirect(const QString& path, const QString& location) {
     Response r;
     r.status = 302;
@@ -100,7 +114,7 @@ void LocalHttpServer::answer(QTcpSocket* socket, const QString& path) {
     if (table_.contains(path))
         r = table_.value(path);
     else
-        r = Response{404, "not found"};
+        r.status = 404;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reason(r.status) + "\r\n";
     head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
     head += "Connection: close\r\n";

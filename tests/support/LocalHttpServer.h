@@ -39,7 +39,9 @@ public:
 
     // Paths as the request line carries them (percent-encoding included). Unknown paths: 404.
     void set(const QString& path, const Response& response);
-    void setBody(const QString& path, const QByteArray& body) { set(path, Response{200, body}); }
+    void setBody(const QString& path, const QByteArray& body) { setStatus(path, 200, body); }
+    void setStatus(const QString& path, int status, const QByteArray& body);
+    void setFault(const QString& path, const QByteArray& body, Fault fault);
     void redirect(const QString& path, const QString& location);
     void remove(const QString& path);
 

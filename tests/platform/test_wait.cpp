@@ -3,7 +3,6 @@
 #include "platform/Clock.h"
 #include "platform/Wait.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>

@@ -99,9 +99,11 @@ TEST_F(FieldUpdateIdentify, FaultyReadRepliesFailTheirTry) {
         EXPECT_EQ(commands('r', 509), c.reads);
         EXPECT_EQ(update->GetBootloaderProductID(), 2);
         const auto& events = line.events();
-        for (size_t i = 1; i < events.size(); ++i)
-            if (events[i].kind == Kind::Write && events[i].bytes.startsWith('r'))
+        for (size_t i = 1; i < events.size(); ++i) {
+            if (events[i].kind == Kind::Write && events[i].bytes.startsWith('r')) {
                 EXPECT_EQ(events[i - 1].kind, Kind::Purge);
+            }
+        }
     }
 }
 

@@ -218,9 +218,8 @@ TEST_F(ProgramUpdate, ANewerVersionOffersDownloadThenInstallKeepsThePartsUnrun) 
     // Each part's line pauses; the line that offers Install does not.
     EXPECT_EQ(Clock::nowMs() - before, 3 * 2500);
     EXPECT_EQ(shownButtons(), (QStringList{"cmdStartUpdate", "cmdClose"}));
-    EXPECT_EQ(requestsUnder(kProgramPath),
-              (QStringList{"Testfile.$$$", "Version.txt", "Setup.txt", "Setup.exe",
-                           "Brennomat.cab"}));
+    EXPECT_EQ(requestsUnder(kProgramPath), (QStringList{"Testfile.$$$", "Version.txt", "Setup.txt",
+                                                        "Setup.exe", "Brennomat.cab"}));
 
     bool quit = false;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quit = true; });

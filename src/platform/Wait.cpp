@@ -22,7 +22,10 @@ VirtualTime::~VirtualTime() {
     gVirtualClock = nullptr;
 }
 
-bool until(const std::function<bool()>& done, int timeoutMs, int pollMs) {
+namespace {
+
+bool runUntil(const std::function<bool()>& done, int timeoutMs, int pollMs,
+              QEventLoop::ProcessEventsFlags flags) {
     if (done())
         return true;
     QDeadlineTimer deadline(timeoutMs < 0 ? 0 : timeoutMs);
@@ -36,9 +39,19 @@ bool until(const std::function<bool()>& done, int timeoutMs, int pollMs) {
     while (!done()) {
         if (deadline.hasExpired())
             return done();
-        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
+        loop.processEvents(flags | QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
     }
     return true;
+}
+
+} // namespace
+
+bool until(const std::function<bool()>& done, int timeoutMs, int pollMs) {
+    return runUntil(done, timeoutMs, pollMs, QEventLoop::AllEvents);
+}
+
+bool untilWithoutInput(const std::function<bool()>& done, int timeoutMs, int pollMs) {
+    return runUntil(done, timeoutMs, pollMs, QEventLoop::ExcludeUserInputEvents);
 }
 
 void yieldFor(int ms) {

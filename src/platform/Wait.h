@@ -13,6 +13,10 @@ namespace Wait {
 // `done` is checked after every batch of events and at least every `pollMs`.
 bool until(const std::function<bool()>& done, int timeoutMs, int pollMs = 1);
 
+// The same, but the user's input (keys, mouse) waits until afterwards: for waits during which a
+// window takes no input. Timers, sockets and posted events still run.
+bool untilWithoutInput(const std::function<bool()>& done, int timeoutMs, int pollMs = 1);
+
 // Runs the message loop for `ms` milliseconds (timer ticks and device events are delivered).
 void yieldFor(int ms);
 

@@ -24,6 +24,7 @@
 #include "maintenance/frmFieldUpdate.h"
 #include "maintenance/frmFieldUpdate2.h"
 #include "maintenance/frmLoopbackTest.h"
+#include "maintenance/frmWebFirmwareUpdate.h"
 #include "mainwindow/frmMainNew.h"
 #include "monitoring/frmLogging.h"
 #include "services/GlobalObjects.h"
@@ -87,6 +88,7 @@ void Register() {
     add<frmFieldUpdate2>("frmFieldUpdate2");
     add<frmLoopbackTest>("frmLoopbackTest");
     add<frmLogging>("frmLogging");
+    add<frmWebFirmwareUpdate>("frmWebFirmwareUpdate");
 }
 
 } // namespace ProgramWindows

@@ -1,5 +1,7 @@
 #include "platform/Wait.h"
 
+#include "platform/Clock.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -7,6 +9,18 @@
 #include <QTimer>
 
 namespace Wait {
+
+namespace {
+Clock::Manual* gVirtualClock = nullptr;
+} // namespace
+
+VirtualTime::VirtualTime(Clock::Manual& clock) {
+    gVirtualClock = &clock;
+}
+
+VirtualTime::~VirtualTime() {
+    gVirtualClock = nullptr;
+}
 
 bool until(const std::function<bool()>& done, int timeoutMs, int pollMs) {
     if (done())
@@ -28,6 +42,12 @@ bool until(const std::function<bool()>& done, int timeoutMs, int pollMs) {
 }
 
 void yieldFor(int ms) {
+    if (gVirtualClock) {
+        doEvents();
+        if (ms > 0)
+            gVirtualClock->advance(ms);
+        return;
+    }
     if (ms <= 0) {
         doEvents();
         return;
@@ -43,6 +63,11 @@ void doEvents() {
 }
 
 void sleepNoEvents(int ms) {
+    if (gVirtualClock) {
+        if (ms > 0)
+            gVirtualClock->advance(ms);
+        return;
+    }
     QThread::msleep(ms > 0 ? static_cast<unsigned long>(ms) : 0);
 }
 

@@ -3,6 +3,10 @@
 // a local event loop with a deadline. Never sleep on the GUI thread, never wait without bound.
 #include <functional>
 
+namespace Clock {
+class Manual;
+}
+
 namespace Wait {
 
 // Runs the message loop until `done()` is true or `timeoutMs` have passed; true when done.
@@ -18,5 +22,16 @@ void doEvents();
 // Sleeps the calling thread without handling events; only for the few places that must not
 // yield (the stream probe at connect, the splash wait) and for worker threads.
 void sleepNoEvents(int ms);
+
+// Tests: while one is alive, sleepNoEvents and yieldFor advance the manual clock by their
+// milliseconds in place of waiting (yieldFor still handles pending events once), so code that
+// waits fixed times runs on virtual time. One at a time; `until` keeps its real deadline.
+class VirtualTime {
+public:
+    explicit VirtualTime(Clock::Manual& clock);
+    ~VirtualTime();
+    VirtualTime(const VirtualTime&) = delete;
+    VirtualTime& operator=(const VirtualTime&) = delete;
+};
 
 } // namespace Wait

@@ -16,6 +16,11 @@
 #include "dialogs/frmSwitches.h"
 #include "dialogs/frmTollvanePrefs.h"
 #include "dialogs/frmWiring.h"
+#include "maintenance/frmAnalogTest.h"
+#include "maintenance/frmEmailDiag.h"
+#include "maintenance/frmNewFeatures.h"
+#include "maintenance/frmRangeTest.h"
+#include "maintenance/frmTest.h"
 #include "mainwindow/frmMainNew.h"
 #include "services/GlobalObjects.h"
 #include "startup/frmSplash.h"
@@ -69,6 +74,11 @@ void Register() {
     add<frmMisc>("frmMisc");
     add<frmRawData>("frmRawData");
     add<frmRestricted>("frmRestricted");
+    add<frmRangeTest>("frmRangeTest");
+    add<frmAnalogTest>("frmAnalogTest");
+    add<frmEmailDiag>("frmEmailDiag");
+    add<frmTest>("frmTest");
+    add<frmNewFeatures>("frmNewFeatures");
 }
 
 } // namespace ProgramWindows

@@ -57,6 +57,7 @@ public:
     std::unique_ptr<Wait::VirtualTime> virtualTime;
 
     void SetUp() override {
+        boxes.clear();
         prefs = std::make_unique<clsTollvaneINI>(folders.config() + "/prefs.ini");
         gPreferences = prefs.get();
         units = std::make_unique<clsUnits>();

@@ -41,12 +41,12 @@ constexpr double kMaxHoldSeconds = 32;
 constexpr double kMaxRepeatCount = 16383;
 constexpr int kTickMs = 100;
 
-// Design sizes (twips) of the meters and the transistor, and the shadows' offset (pixels).
+// Design sizes (twips) of the meters and the transistor, and the shadows' offset.
 constexpr double kMeterWidth = 2250;
 constexpr double kMeterHeight = 945;
 constexpr double kTransistorWidth = 600;
 constexpr double kTransistorHeight = 1155;
-constexpr int kShadowOffset = 4;
+constexpr double kShadowOffset = 60;
 
 const char* const kTestNames[] = {"Voltage Test", "Current Test", "Switch 1 Test", "Switch 2 Test"};
 
@@ -178,13 +178,15 @@ void frmAnalogTest::BuildDesign() {
     lblTrans1State->setFontBold(true);
     lblTrans1State->setCaption(QStringLiteral("OFF"));
     lblTrans1State->setAutoSize(true);
+    // As on the main window: each shadow 60 twips right of and above its control.
     const QSize meter(px(kMeterWidth), px(kMeterHeight));
-    voltmeter->setGeometry(QRect(QPoint(0, 0), meter));
+    const int offset = px(kShadowOffset);
+    voltmeter->setGeometry(QRect(QPoint(0, offset), meter));
     ampMeter->resize(meter);
     transistor->resize(px(kTransistorWidth), px(kTransistorHeight));
-    shpVoltMeterShadow->setGeometry(QRect(QPoint(kShadowOffset, kShadowOffset), meter));
+    shpVoltMeterShadow->setGeometry(QRect(QPoint(offset, 0), meter));
     shpAmpMeterShadow->resize(meter);
-    shpTransistor1Shadow->resize(transistor->size());
+    shpTransistor1Shadow->resize(px(kTransistorWidth + 30), px(kTransistorHeight + 30));
     Module1::CopyControlPosition(ampMeter, voltmeter);
     Module1::CopyControlPosition(transistor, voltmeter);
     Module1::CopyControlPosition(shpAmpMeterShadow, shpVoltMeterShadow);
@@ -193,9 +195,10 @@ void frmAnalogTest::BuildDesign() {
     lblTrans1State->adjustSize();
     lblTrans1State->move(transistor->geometry().right() + 1 + px(200),
                          transistor->geometry().center().y() - lblTrans1State->height() / 2);
-    displays->setFixedSize(std::max(meter.width(), lblTrans1State->geometry().right() + 1) +
-                               kShadowOffset,
-                           std::max(meter.height(), transistor->height()) + kShadowOffset);
+    QRect used;
+    for (QWidget* w : displays->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        used |= w->geometry();
+    displays->setFixedSize(used.right() + 1, used.bottom() + 1);
 
     chkLoop = new QCheckBox(QStringLiteral("Loop on Test"), this);
     chkLoop->setObjectName(QStringLiteral("chkLoop"));

@@ -78,7 +78,9 @@ int SensorState::read(int first, int count, QVector<uint16_t>* values) {
         const int r = first + i;
         (*values)[i] = (r == reg::kUnlock || r == reg::kCommand) ? 0 : image_[r];
     }
-    if (!targets_.isEmpty() && first <= reg::kUnfilteredDistance &&
+    // The live block's sources, first first: a held block, the target model, then what the
+    // measurement cycle left (no target, or the moving target).
+    if (!held_ && !targets_.isEmpty() && first <= reg::kUnfilteredDistance &&
         reg::kUnfilteredDistance < first + count)
         (*values)[reg::kUnfilteredDistance - first] = targetModelDistance();
     return 0;
@@ -226,13 +228,37 @@ void SensorState::updateOutputs(int distance) {
         static_cast<uint16_t>((switch1_ ? 0x60 : 0) | (switch2_ ? 0x18 : 0));
 }
 
+void SensorState::holdLiveBlock(const LiveBlock& block) {
+    held_ = block;
+    cycle_ = block.cycleCount;
+    writeHeldBlock();
+}
+
+void SensorState::writeHeldBlock() {
+    const LiveBlock& b = *held_;
+    image_[reg::kLiveDistance] = b.distance;
+    image_[reg::kLiveStatus] = static_cast<uint16_t>((b.statusBits & 0xFF00) | cycle_);
+    image_[reg::kLiveVoltage] = b.voltage;
+    image_[reg::kLiveCurrent] = b.current;
+    image_[reg::kOutputStatus] = b.outputStatus;
+    image_[reg::kTemperature] = b.temperature;
+    image_[reg::kUnfilteredDistance] = b.unfilteredDistance;
+    image_[reg::kPulseWidths] = static_cast<uint16_t>((b.pulseWidth2 << 8) | b.pulseWidth1);
+}
+
 void SensorState::tick() {
+    if (held_) {
+        if (held_->advanceCycle)
+            ++cycle_;
+        writeHeldBlock();
+        return;
+    }
     ++ticks_;
     ++cycle_;
     const int distance = measuredDistance();
     const int jitter = static_cast<int>((ticks_ * 37) % 7) - 3;
     image_[reg::kLiveDistance] = static_cast<uint16_t>(distance);
-    image_[reg::kUnfilteredDistance] = clampWord(distance + jitter);
+    image_[reg::kUnfilteredDistance] = noTarget_ ? 0 : clampWord(distance + jitter);
     image_[reg::kLiveStatus] =
         static_cast<uint16_t>(cycle_ | (deltaTeach_ ? 0x0100 : 0) | 0x0400); // reference good
     updateOutputs(distance);

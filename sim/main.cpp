@@ -3,26 +3,37 @@
 #include "SensorSeed.h"
 #include "SimulatedSensor.h"
 #include "sensor/UnlockWord.h"
+#include "transport/BootLoaderProtocol.h"
 
 #include <QString>
 #include <QStringList>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <pthread.h>
+#include <thread>
 
 namespace {
 
 void usage() {
     std::fprintf(stderr,
                  "usage: brennomat-sensor-sim [--tcp PORT] [--pty] [--model MODELID]\n"
-                 "                            [--address N]... [--baud RATE]\n"
+                 "                            [--address N]... [--baud RATE] [--no-target]\n"
+                 "                            [--bootloader 2|3] [--no-reset-entry]\n"
                  "  --tcp PORT     Modbus TCP on 127.0.0.1 (0: the system chooses the port)\n"
                  "  --pty          Modbus RTU on a pseudo-terminal pair\n"
                  "  --model ID     model ID of the sensors (default 1000)\n"
                  "  --address N    a sensor at address N, 1 to 247 (repeatable; default 1)\n"
                  "  --baud RATE    the sensors' line speed with real character timing on the\n"
-                 "                 pseudo-terminal (9600, 19200, 38400, 57600 or 115200)\n");
+                 "                 pseudo-terminal (9600, 19200, 38400, 57600 or 115200)\n"
+                 "  --no-target    start without a target (unfiltered distance 0); SIGUSR1\n"
+                 "                 switches the target off and on while serving\n"
+                 "  --bootloader V the first sensor's boot loader version, 2 or 3 (default 3)\n"
+                 "  --no-reset-entry  the sensor ignores the reset broadcast; its boot loader\n"
+                 "                 then only starts at power-on\n"
+                 "Lines on standard input: \"power off\" and \"power on\" switch the first\n"
+                 "sensor's power (its boot loader signs on for a second after power-on).\n");
 }
 
 std::optional<int> number(const QString& text, int low, int high) {
@@ -38,6 +49,7 @@ std::optional<int> number(const QString& text, int low, int high) {
 int main(int argc, char** argv) {
     sim::SimOptions options;
     options.addresses.clear();
+    bool noTarget = false;
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -56,6 +68,15 @@ int main(int argc, char** argv) {
         };
         if (a == "--pty") {
             options.pty = true;
+        } else if (a == "--no-target") {
+            noTarget = true;
+        } else if (a == "--no-reset-entry") {
+            options.bootLoaderResetEntry = false;
+        } else if (a == "--bootloader") {
+            const auto text = value();
+            if (!text || (*text != "2" && *text != "3"))
+                return fail("--bootloader needs 2 or 3");
+            options.bootLoaderVersion = text->toInt();
         } else if (a == "--tcp" || a == "--model" || a == "--address" || a == "--baud") {
             const auto text = value();
             if (!text)
@@ -109,6 +130,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     if (!UnlockWord::settingValid())
@@ -116,8 +138,15 @@ int main(int argc, char** argv) {
                      "brennomat-sensor-sim: %s is not a 16-bit number; the default "
                      "unlock word is used\n",
                      UnlockWord::kEnvironmentVariable);
+    if (!BootLoaderCrcMask::settingValid())
+        std::fprintf(stderr, "brennomat-sensor-sim: %s\n", BootLoaderCrcMask::refusedMessage());
 
     sim::SimulatedSensor simulator(options);
+    auto applyTarget = [&] {
+        for (int address : simulator.addresses())
+            simulator.setNoTarget(address, noTarget);
+    };
+    applyTarget();
     QString error;
     if (!simulator.start(&error)) {
         std::fprintf(stderr, "brennomat-sensor-sim: %s\n", error.toLocal8Bit().constData());
@@ -129,8 +158,33 @@ int main(int argc, char** argv) {
         std::printf("pty %s\n", simulator.ptyPath().toLocal8Bit().constData());
     std::fflush(stdout);
 
+    // Power switching by hand, so a user can walk the power-cycle path of a firmware update.
+    std::thread console([&simulator] {
+        char line[128];
+        while (std::fgets(line, sizeof line, stdin)) {
+            const QString command = QString::fromLocal8Bit(line).simplified().toLower();
+            if (command == "power off") {
+                simulator.powerOff();
+                std::printf("power off\n");
+            } else if (command == "power on") {
+                simulator.powerOn();
+                std::printf("power on\n");
+            } else if (!command.isEmpty()) {
+                std::fprintf(stderr, "brennomat-sensor-sim: say \"power off\" or \"power on\"\n");
+            }
+            std::fflush(stdout);
+        }
+    });
+    console.detach(); // it may sit in a read of standard input until the program ends
+
     int received = 0;
-    sigwait(&stopSignals, &received);
+    while (sigwait(&stopSignals, &received) == 0 && received == SIGUSR1) {
+        noTarget = !noTarget;
+        applyTarget();
+    }
     simulator.stop();
-    return 0;
+    // The console thread may still sit in its read and use the simulator: end here, before
+    // anything is destroyed under it.
+    std::fflush(stdout);
+    std::_Exit(0);
 }

@@ -1,9 +1,14 @@
 #include "startup/ProgramWindows.h"
 
+#include "connection/GroupControlState.h"
 #include "connection/frmCommunication.h"
 #include "connection/frmConnectAdvanced.h"
 #include "connection/frmConnectSensor.h"
+#include "connection/frmNetList.h"
+#include "connection/frmSensorSource.h"
 #include "connection/frmSetInterface.h"
+#include "dialogs/frmActive2Default.h"
+#include "dialogs/frmTRCalibrate.h"
 #include "dialogs/GainSettingsLauncher.h"
 #include "dialogs/frmGainSettings.h"
 #include "dialogs/frmGainTable.h"
@@ -18,6 +23,9 @@
 #include "dialogs/frmWiring.h"
 #include "maintenance/frmAnalogTest.h"
 #include "maintenance/frmEmailDiag.h"
+#include "maintenance/frmFieldUpdate.h"
+#include "maintenance/frmFieldUpdate2.h"
+#include "maintenance/frmLoopbackTest.h"
 #include "maintenance/frmNewFeatures.h"
 #include "maintenance/frmRangeTest.h"
 #include "maintenance/frmTest.h"
@@ -44,6 +52,7 @@ template <typename W> void add(const char* name) {
 void Register() {
     GlobalObjectsOwner::Install(&modPublicClasses::CreatePublicClasses,
                                 &modPublicClasses::DestroyPublicClasses);
+    modPublicClasses::AddCompanion(&GroupControlState::Create, &GroupControlState::Destroy);
     Fonts::installApplicationFont();
 
     add<frmMainNew>("frmMainNew");
@@ -54,12 +63,16 @@ void Register() {
         return about;
     });
     add<frmTollvanePrefs>("frmTollvanePrefs");
+    add<frmTRCalibrate>("frmTRCalibrate");
+    add<frmActive2Default>("frmActive2Default");
     add<frmGainSettings>("frmGainSettings");
     static GainSettingsLauncher gainEditor;
     GainEditorLauncher::Install(&gainEditor);
     add<frmGainTable>("frmGainTable");
     add<frmSelectPreset>("frmSelectPreset");
     add<frmConnectSensor>("frmConnectSensor");
+    add<frmNetList>("frmNetList");
+    add<frmSensorSource>("frmSensorSource");
     add<frmConnectAdvanced>("frmConnectAdvanced");
     add<frmCommunication>("frmCommunication");
     add<frmSetInterface>("frmSetInterface");
@@ -79,6 +92,9 @@ void Register() {
     add<frmEmailDiag>("frmEmailDiag");
     add<frmTest>("frmTest");
     add<frmNewFeatures>("frmNewFeatures");
+    add<frmFieldUpdate>("frmFieldUpdate");
+    add<frmFieldUpdate2>("frmFieldUpdate2");
+    add<frmLoopbackTest>("frmLoopbackTest");
 }
 
 } // namespace ProgramWindows

@@ -11,12 +11,23 @@
 #include "services/clsTollvaneINI.h"
 #include "startup/modPublicClasses.h"
 #include "support/TestFolders.h"
+#include "ui/ChoiceList.h"
+#include "ui/MaskedEdit.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+
+inline std::ostream& operator<<(std::ostream& os, const QString& s) {
+    return os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s;
+}
 
 class DialogTest : public ::testing::Test {
 protected:
@@ -55,6 +66,17 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(d));
         return *d;
     }
+    // The user picks an entry of a list (its change reaction runs).
+    static void choose(ChoiceList* list, int index) {
+        ASSERT_LT(index, list->ListCount());
+        list->combo()->setCurrentIndex(index);
+    }
+    // The user replaces a box's text.
+    static void type(MaskedEdit* box, const QString& text) {
+        box->edit()->selectAll();
+        box->edit()->insert(text);
+    }
+
     bool closedWith(int result) const { return !dialog->isVisible() && dialog->result() == result; }
     bool stillOpen() const { return dialog->isVisible() && dialog->result() == 0; }
 

@@ -72,6 +72,21 @@ TEST_F(TargetModel, AProbabilityWithASeedRepeatsItsDraws) {
     EXPECT_LT(hits, 200);
 }
 
+TEST_F(TargetModel, OneOrderOfTheLiveBlockSources) {
+    window(400, 600);
+    state->setNoTarget(true);
+    state->tick();
+    EXPECT_EQ(seen(1), QVector<int>{0});
+    state->setTargets({{500, {}}});
+    EXPECT_EQ(seen(1), QVector<int>{500}) << "the target model over the no-target state";
+    LiveBlock held;
+    held.unfilteredDistance = 321;
+    state->holdLiveBlock(held);
+    EXPECT_EQ(seen(1), QVector<int>{321}) << "a held block over the target model";
+    state->releaseLiveBlock();
+    EXPECT_EQ(seen(1), QVector<int>{500});
+}
+
 TEST_F(TargetModel, AppliedWithoutReply) {
     FaultRule rule;
     rule.times = 1;

@@ -30,6 +30,7 @@
 #include "maintenance/frmRangeTest.h"
 #include "maintenance/frmTest.h"
 #include "mainwindow/frmMainNew.h"
+#include "monitoring/frmLogging.h"
 #include "services/GlobalObjects.h"
 #include "startup/frmSplash.h"
 #include "startup/modPublicClasses.h"
@@ -95,6 +96,7 @@ void Register() {
     add<frmFieldUpdate>("frmFieldUpdate");
     add<frmFieldUpdate2>("frmFieldUpdate2");
     add<frmLoopbackTest>("frmLoopbackTest");
+    add<frmLogging>("frmLogging");
 }
 
 } // namespace ProgramWindows

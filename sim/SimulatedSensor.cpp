@@ -909,6 +909,11 @@ bool SimulatedSensor::setTargetDistance(int address, std::optional<int> counts) 
                       [counts](SensorState& s) { s.setTargetDistance(counts); });
 }
 
+bool SimulatedSensor::setTargets(int address, const QVector<SimTarget>& targets) {
+    return withSensor(d->bus, d->mutex, address,
+                      [&targets](SensorState& s) { s.setTargets(targets); });
+}
+
 bool SimulatedSensor::setNoTarget(int address, bool on) {
     return withSensor(d->bus, d->mutex, address, [on](SensorState& s) { s.setNoTarget(on); });
 }

@@ -177,6 +177,10 @@ public:
     QAction* mnuProbem = nullptr;
     QAction* mnuWebsite = nullptr;
     QAction* mnuWebFirmwareUpdate = nullptr;
+    // Help "Send SENSOR configuration to Dravo...": hidden; enabled while a sensor is connected.
+    QAction* mnuEmailDiag = nullptr;
+    // Shows the diagnostic dump window modeless (the one already open, if any).
+    void mnuEmailDiag_Click();
     // Enables or disables a menu item, a submenu or a toolbar item: the one routine through
     // which they are enabled (the window gate, ui/WindowGate.h).
     void SetItemEnabled(QObject* item, bool wanted);

@@ -21,10 +21,15 @@
 #include "dialogs/frmSwitches.h"
 #include "dialogs/frmTollvanePrefs.h"
 #include "dialogs/frmWiring.h"
+#include "maintenance/frmAnalogTest.h"
+#include "maintenance/frmEmailDiag.h"
 #include "maintenance/frmFieldUpdate.h"
 #include "maintenance/frmFieldUpdate2.h"
 #include "maintenance/frmLoopbackTest.h"
 #include "maintenance/frmWebFirmwareUpdate.h"
+#include "maintenance/frmNewFeatures.h"
+#include "maintenance/frmRangeTest.h"
+#include "maintenance/frmTest.h"
 #include "mainwindow/frmMainNew.h"
 #include "monitoring/frmLogging.h"
 #include "services/GlobalObjects.h"
@@ -84,6 +89,11 @@ void Register() {
     add<frmMisc>("frmMisc");
     add<frmRawData>("frmRawData");
     add<frmRestricted>("frmRestricted");
+    add<frmRangeTest>("frmRangeTest");
+    add<frmAnalogTest>("frmAnalogTest");
+    add<frmEmailDiag>("frmEmailDiag");
+    add<frmTest>("frmTest");
+    add<frmNewFeatures>("frmNewFeatures");
     add<frmFieldUpdate>("frmFieldUpdate");
     add<frmFieldUpdate2>("frmFieldUpdate2");
     add<frmLoopbackTest>("frmLoopbackTest");

@@ -194,7 +194,31 @@ void SensorState::updateOutputs(int distance) {
         static_cast<uint16_t>((switch1_ ? 0x60 : 0) | (switch2_ ? 0x18 : 0));
 }
 
+void SensorState::holdLiveBlock(const LiveBlock& block) {
+    held_ = block;
+    cycle_ = block.cycleCount;
+    writeHeldBlock();
+}
+
+void SensorState::writeHeldBlock() {
+    const LiveBlock& b = *held_;
+    image_[reg::kLiveDistance] = b.distance;
+    image_[reg::kLiveStatus] = static_cast<uint16_t>((b.statusBits & 0xFF00) | cycle_);
+    image_[reg::kLiveVoltage] = b.voltage;
+    image_[reg::kLiveCurrent] = b.current;
+    image_[reg::kOutputStatus] = b.outputStatus;
+    image_[reg::kTemperature] = b.temperature;
+    image_[reg::kUnfilteredDistance] = b.unfilteredDistance;
+    image_[reg::kPulseWidths] = static_cast<uint16_t>((b.pulseWidth2 << 8) | b.pulseWidth1);
+}
+
 void SensorState::tick() {
+    if (held_) {
+        if (held_->advanceCycle)
+            ++cycle_;
+        writeHeldBlock();
+        return;
+    }
     ++ticks_;
     ++cycle_;
     const int distance = measuredDistance();

@@ -8,6 +8,21 @@
 
 namespace sim {
 
+// Values at which a test holds a sensor's live block 520 .. 527.
+struct LiveBlock {
+    uint16_t distance = 0;     // 520
+    uint16_t statusBits = 0;   // 521 beside the cycle count: bit 8 delta teach, 10 reference ok
+    uint8_t cycleCount = 0;    // 521 bits 7-0 when the hold starts
+    bool advanceCycle = true;  // the cycle count moves on at each measurement, else it stays
+    uint16_t voltage = 0;      // 522
+    uint16_t current = 0;      // 523
+    uint16_t outputStatus = 0; // 524
+    uint16_t temperature = 0;  // 525, quarter degrees Celsius
+    uint16_t unfilteredDistance = 0; // 526
+    uint8_t pulseWidth1 = 0;         // 527 bits 7-0
+    uint8_t pulseWidth2 = 0;         // 527 bits 15-8
+};
+
 class SensorState {
 public:
     // `image` holds registers 0 .. 1536; `unlockWord` is the word that unlocks at 312.
@@ -50,11 +65,17 @@ public:
     // As after power-up: RAM copy from the stored set-up, locked, outputs automatic.
     void restart();
 
+    // Holds the live block at `block` from now on (it comes before every other live
+    // behaviour); the release lets the block move again from the held cycle count.
+    void holdLiveBlock(const LiveBlock& block);
+    void releaseLiveBlock() { held_.reset(); }
+
 private:
     void command(uint16_t word);
     void refreshRam(int first, int last);
     int measuredDistance() const;
     void updateOutputs(int distance);
+    void writeHeldBlock();
 
     QVector<uint16_t> image_;
     uint16_t unlockWord_;
@@ -67,6 +88,7 @@ private:
     bool switch1_ = false;
     bool switch2_ = false;
     int syncLetter_ = 0;
+    std::optional<LiveBlock> held_;
 };
 
 } // namespace sim

@@ -843,6 +843,15 @@ bool SimulatedSensor::syncMasterRunning(int address) const {
     return s && s->syncMasterRunning();
 }
 
+bool SimulatedSensor::holdLiveBlock(int address, const LiveBlock& block) {
+    return withSensor(d->bus, d->mutex, address,
+                      [&block](SensorState& s) { s.holdLiveBlock(block); });
+}
+
+bool SimulatedSensor::releaseLiveBlock(int address) {
+    return withSensor(d->bus, d->mutex, address, [](SensorState& s) { s.releaseLiveBlock(); });
+}
+
 void SimulatedSensor::setLivePeriodMs(int ms) {
     {
         std::lock_guard lock(d->mutex);

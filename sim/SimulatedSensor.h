@@ -80,6 +80,11 @@ public:
     bool isUnlocked(int address) const;
     bool syncMasterRunning(int address) const;
 
+    // Holds the live block 520 .. 527 at the given values (before a target distance, no
+    // target or the moving simulation) until released.
+    bool holdLiveBlock(int address, const LiveBlock& block);
+    bool releaseLiveBlock(int address);
+
     void setLivePeriodMs(int ms);
     void setCharacterTiming(bool on);
     void setLineSpeedCheck(bool on);

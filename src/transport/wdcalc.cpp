@@ -19,4 +19,8 @@ int16_t DoubleToWord(double value) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(rounded) & 0xFFFF));
 }
 
+int16_t LoWord(int32_t value) {
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFF));
+}
+
 } // namespace wdcalc

@@ -12,4 +12,7 @@ double WordToUnsigned(int16_t word);
 // (so 32768 .. 65535 come out as negative words). NaN gives 0.
 int16_t DoubleToWord(double value);
 
+// The low 16 bits of a 32-bit number as a register word (65536 + 5 gives 5, 40000 gives -25536).
+int16_t LoWord(int32_t value);
+
 } // namespace wdcalc

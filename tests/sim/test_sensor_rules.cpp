@@ -223,6 +223,44 @@ TEST_F(SensorRules, LiveBlockMoves) {
     EXPECT_EQ(word(1, reg::kOutputStatus), 0x18);
 }
 
+TEST_F(SensorRules, HeldLiveBlockComesBeforeTheTargetUntilReleased) {
+    SensorState& s = *bus.sensorAt(1);
+    s.setTargetDistance(5000);
+    LiveBlock block;
+    block.distance = 1800;
+    block.statusBits = 0x04FF; // the reference bit; the low byte is the cycle count's
+    block.cycleCount = 250;
+    block.voltage = 1;
+    block.current = 2;
+    block.outputStatus = 0x78;
+    block.temperature = 100;
+    block.unfilteredDistance = 1801;
+    block.pulseWidth1 = 40;
+    block.pulseWidth2 = 200;
+    s.holdLiveBlock(block);
+    const QVector<uint16_t> held{1800, 0x04FA, 1, 2, 0x78, 100, 1801, (200 << 8) | 40};
+    QVector<uint16_t> values;
+    s.read(reg::kLiveFirst, 8, &values);
+    EXPECT_EQ(values, held) << "held at once";
+    for (int i = 0; i < 10; ++i)
+        s.tick();
+    s.read(reg::kLiveFirst, 8, &values);
+    QVector<uint16_t> advanced = held;
+    advanced[1] = 0x0404; // 250 + 10 wraps to 4
+    EXPECT_EQ(values, advanced);
+
+    block.advanceCycle = false;
+    s.holdLiveBlock(block);
+    for (int i = 0; i < 3; ++i)
+        s.tick();
+    EXPECT_EQ(word(1, reg::kLiveStatus), 0x04FA) << "the cycle count stays";
+
+    s.releaseLiveBlock();
+    s.tick();
+    EXPECT_EQ(word(1, reg::kLiveDistance), 5000) << "the target again";
+    EXPECT_EQ(word(1, reg::kLiveStatus) & 0xFF, 251) << "moving on from the held count";
+}
+
 TEST_F(SensorRules, FaultRulesHitTheRequestsTheyName) {
     FaultRule silentTwo;
     silentTwo.firstAddress = silentTwo.lastAddress = 2;

@@ -146,4 +146,16 @@ TEST(Wdcalc, WordToUnsignedTable) {
     }
 }
 
+TEST(Wdcalc, LoWordKeepsTheLowSixteenBits) {
+    const struct {
+        int32_t value;
+        int16_t word;
+    } cases[] = {
+        {0, 0},         {1280, 1280}, {32767, 32767}, {40000, -25536},
+        {65536 + 5, 5}, {-1, -1},     {-65536, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wdcalc::LoWord(c.value), c.word) << c.value;
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The masked number box and the choice list the dialogs are built from.
 #include "platform/Wait.h"
 #include "ui/ChoiceList.h"
+#include "ui/LoadParameterCombo.h"
 #include "ui/MaskedEdit.h"
 
 #include <QApplication>
@@ -225,3 +226,27 @@ TEST(ChoiceList, RightPressReportsButtonAndShift) {
 }
 
 } // namespace
+
+TEST(ChoiceList, LoadParameterComboAppendsTheOptionTextsByValue) {
+    ChoiceList list;
+    list.AddItem("kept");
+    modComboOption::LoadParameterCombo(&list, 24);
+    ASSERT_EQ(list.ListCount(), 5);
+    EXPECT_EQ(list.List(0), "kept"); // not emptied first
+    EXPECT_EQ(list.List(1), "None");
+    EXPECT_EQ(list.List(4), "Closest of Samples");
+    EXPECT_EQ(list.ListIndex(), 0);
+
+    ChoiceList teach;
+    modComboOption::LoadParameterCombo(&teach, 12);
+    EXPECT_EQ(teach.List(0), "Enabled"); // index = value: 0 is "Enabled" for the teach button
+    EXPECT_EQ(teach.List(1), "Disabled");
+
+    ChoiceList none;
+    none.AddItem("a");
+    none.AddItem("b");
+    none.setListIndex(1);
+    modComboOption::LoadParameterCombo(&none, 29); // a number without a list
+    EXPECT_EQ(none.ListCount(), 2);
+    EXPECT_EQ(none.ListIndex(), 1);
+}

@@ -1,0 +1,15 @@
+#include "dialogs/GainEditorLauncher.h"
+
+namespace {
+GainEditorLauncher* gLauncher = nullptr;
+}
+
+GainEditorLauncher* GainEditorLauncher::Installed() {
+    return gLauncher;
+}
+
+GainEditorLauncher* GainEditorLauncher::Install(GainEditorLauncher* launcher) {
+    GainEditorLauncher* before = gLauncher;
+    gLauncher = launcher;
+    return before;
+}

@@ -165,6 +165,12 @@ void ModbusMaster::setTimeout(int ms) {
     timeout_ = ms < 10 ? 10 : ms;
 }
 
+void ModbusMaster::setBroadcastTurnaroundMs(int ms) {
+    turnaroundMs_ = ms < 0 ? 0 : ms;
+    if (auto* rtu = qobject_cast<QModbusRtuSerialClient*>(client_))
+        rtu->setTurnaroundDelay(turnaroundMs_);
+}
+
 // --- connection ---
 
 void ModbusMaster::open() {
@@ -191,6 +197,7 @@ void ModbusMaster::open() {
                                                : QSerialPort::NoParity);
     rtu->setConnectionParameter(QModbusDevice::SerialStopBitsParameter,
                                 stopBits_ == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    rtu->setTurnaroundDelay(turnaroundMs_);
     client_ = rtu;
     clientIsTcp_ = false;
     client_->setTimeout(timeout_);
@@ -480,7 +487,15 @@ void ModbusMaster::send(int handle) {
         if (reply != reply_)
             return;
         QList<qint16> words;
-        const short code = codeForReply(reply, requests_[onWire_], &words);
+        const Request& req = requests_[onWire_];
+        const short code = codeForReply(reply, req, &words);
+        // Qt reports a serial broadcast done once the port's driver has taken the frame, which
+        // may still be on the wire; the line is kept for the turnaround delay from here.
+        if (code == Ok && req.slave == 0 && !clientIsTcp_ && turnaroundMs_ > 0) {
+            safetyTimer_->stop();
+            broadcastTimer_->start(turnaroundMs_);
+            return;
+        }
         finishOnWire(code, words);
     };
     if (reply->isFinished()) {

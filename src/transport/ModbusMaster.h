@@ -8,6 +8,8 @@
 //   normally and a safety timer a little beyond it ends it with code 10 should Qt ever not;
 //   over TCP that timer is the time-out.
 // - Nothing retries. Every register write goes out as function 16, reads as function 3.
+// - A broadcast (slave 0) gets no answer: over TCP it ends after a short fixed time, on a
+//   serial line once it has been written and the turnaround delay has passed.
 // - A task repeats a defined read at its period; a tick is skipped while the task's previous
 //   request is still pending, and after stopTask no event of the stopped task is delivered.
 #include <QList>
@@ -84,6 +86,12 @@ public:
     // Bounds every request and the connection attempt; at least 10 ms.
     void setTimeout(int ms);
     int timeout() const { return timeout_; }
+    // Serial line: after a broadcast has been written the line stays silent this long before
+    // the next request (the sensors are still taking the command; a frame that followed at
+    // once would run into it on the wire). Never negative.
+    void setBroadcastTurnaroundMs(int ms);
+    int broadcastTurnaroundMs() const { return turnaroundMs_; }
+    static constexpr int DefaultBroadcastTurnaroundMs = 100;
 
     // --- connection ---
     // Opens the port or starts the TCP connection (bounded by the time-out).
@@ -185,6 +193,7 @@ private:
     quint16 tcpPort_ = 502;
     quint8 octets_[4] = {0, 0, 0, 0};
     int timeout_ = 1000;
+    int turnaroundMs_ = DefaultBroadcastTurnaroundMs;
 
     QModbusClient* client_ = nullptr; // the serial line's
     ModbusTcpLink* tcp_ = nullptr;

@@ -6,6 +6,10 @@
 #include "connection/frmSetInterface.h"
 #include "dialogs/frmTollvanePrefs.h"
 #include "mainwindow/frmMainNew.h"
+#include "monitoring/frmLargeDisplay.h"
+#include "monitoring/frmOSEditChart.h"
+#include "monitoring/frmStatistics.h"
+#include "monitoring/frmStripChart.h"
 #include "services/GlobalObjects.h"
 #include "startup/frmSplash.h"
 #include "startup/modPublicClasses.h"
@@ -46,6 +50,10 @@ void Register() {
     add<frmBigWarningError>("frmBigWarningError");
     add<frmTeachWarning>("frmTeachWarning");
     add<frmEdit>("frmEdit");
+    add<frmStatistics>("frmStatistics");
+    add<frmStripChart>("frmStripChart");
+    add<frmOSEditChart>("frmOSEditChart");
+    add<frmLargeDisplay>("frmLargeDisplay");
 }
 
 } // namespace ProgramWindows

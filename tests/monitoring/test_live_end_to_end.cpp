@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         MonitoringTest::SetUp();
         gMainForm = nullptr; // the live data stops at the Sensor set-up
-        global_ = gModbus; // the bus's Modbus object stands in for the program's
+        global_ = gModbus;   // the bus's Modbus object stands in for the program's
         bus = std::make_unique<SimBus>(SimTransport::Tcp);
         QString error;
         ASSERT_TRUE(bus->start(&error)) << error.toStdString();

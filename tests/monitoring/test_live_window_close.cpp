@@ -113,6 +113,25 @@ TEST_F(LiveWindowClose, EveryPathUnloadsOnceAndKeepsTheToggleInStep) {
     }
 }
 
+TEST_F(LiveWindowClose, TheMainWindowPutsOpenWindowsBackInTheirStoredPlaces) {
+    frmMainNew mainWindowForm;
+    gMainForm = &mainWindow;
+    std::vector<MonitoringWindow*> open;
+    // The large display is placed only with a stored size.
+    gPreferences->DoubParameter(Pref::LargeDisplayWidth, 6000);
+    gPreferences->DoubParameter(Pref::LargeDisplayHeight, 3000);
+    for (const LiveWindowCase& c : kWindows) {
+        gPreferences->DoubParameter(c.topPref, 1500);
+        gPreferences->DoubParameter(c.leftPref, 3000);
+        open.push_back(openByName(c.name));
+        EXPECT_EQ(open.back()->pos(), QPoint(200, 100)) << c.name;
+        open.back()->move(10, 20);
+    }
+    mainWindowForm.ReinitializeLiveWindows();
+    for (MonitoringWindow* w : open)
+        EXPECT_EQ(w->pos(), QPoint(200, 100)) << w->objectName().toStdString();
+}
+
 TEST_F(LiveWindowClose, TheCloseButtonStillUnloadsWithoutAMainWindow) {
     gMainForm = nullptr;
     QPointer<MonitoringWindow> w = openByName("frmStatistics");

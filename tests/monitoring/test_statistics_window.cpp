@@ -4,6 +4,7 @@
 #include "monitoring/StatisticsSampler.h"
 #include "monitoring/frmStatistics.h"
 #include "monitoring/frmStripChart.h"
+#include "support/LayoutCheck.h"
 #include "ui/MaskedEdit.h"
 #include "ui/MyLabel.h"
 
@@ -125,6 +126,7 @@ TEST_F(Statistics, LimitedModeFreezesAtItsLimitWhileNoTargetPollsStillCount) {
     poll(0, 15);
     EXPECT_EQ(errors(), "2");
     EXPECT_TRUE(noTargetShown());
+    EXPECT_TRUE(LayoutCheck::textsWhole(stats));
     // The target is back, but no reading is taken any more: "No Target" stays.
     poll(1200, 16);
     EXPECT_TRUE(noTargetShown());

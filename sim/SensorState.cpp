@@ -224,7 +224,7 @@ void SensorState::tick() {
     const int distance = measuredDistance();
     const int jitter = static_cast<int>((ticks_ * 37) % 7) - 3;
     image_[reg::kLiveDistance] = static_cast<uint16_t>(distance);
-    image_[reg::kUnfilteredDistance] = clampWord(distance + jitter);
+    image_[reg::kUnfilteredDistance] = noTarget_ ? 0 : clampWord(distance + jitter);
     image_[reg::kLiveStatus] =
         static_cast<uint16_t>(cycle_ | (deltaTeach_ ? 0x0100 : 0) | 0x0400); // reference good
     updateOutputs(distance);

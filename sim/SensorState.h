@@ -56,6 +56,9 @@ public:
     bool deltaTeach() const { return deltaTeach_; }
     // Holds the measured distance at `counts`; nullopt lets the target move again.
     void setTargetDistance(std::optional<int> counts) { target_ = counts; }
+    // While on, the sensor sees no target: the unfiltered distance (526) reads 0.
+    void setNoTarget(bool on) { noTarget_ = on; }
+    bool noTarget() const { return noTarget_; }
     bool unlocked() const { return unlocked_; }
     // Puts the sensor in or out of ASCII streaming (stored and RAM configuration).
     void setStreaming(bool on);
@@ -85,6 +88,7 @@ private:
     uint8_t cycle_ = 0;
     int64_t ticks_ = 0;
     std::optional<int> target_;
+    bool noTarget_ = false;
     bool switch1_ = false;
     bool switch2_ = false;
     int syncLetter_ = 0;

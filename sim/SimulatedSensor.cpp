@@ -367,6 +367,9 @@ void SimulatedSensor::Impl::checkPresence(Clock::time_point now) {
         return;
     clientPresent = present;
     if (!present) {
+        // Frames the client finished writing before it closed the port were on the line: the
+        // sensors still hear them (the thread may have been slow to read them).
+        readPty(now);
         // Nobody listens: what the sensor still had to say is lost, as on a real line, and must
         // not greet the next client.
         line.clear();
@@ -377,7 +380,9 @@ void SimulatedSensor::Impl::checkPresence(Clock::time_point now) {
         const int drain =
             ::open(ptyPath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (drain >= 0) {
-            tcflush(drain, TCIOFLUSH);
+            // Only the sensor's side: a client that has just opened the port again may
+            // already have written its first request.
+            tcflush(drain, TCIFLUSH);
             ::close(drain);
         }
     }
@@ -454,8 +459,14 @@ void SimulatedSensor::Impl::processRtuFrame(const QByteArray& frame, Clock::time
 
 void SimulatedSensor::Impl::enqueueLine(const QByteArray& bytes, int baud,
                                         Clock::time_point notBefore, uint64_t sequence) {
-    if (!clientPresent)
-        return;
+    if (!clientPresent) {
+        // The periodic check may not have seen a client that opened the line a moment ago:
+        // look again before the bytes are taken as said to nobody.
+        nextPresenceCheck = {};
+        checkPresence(Clock::now());
+        if (!clientPresent)
+            return;
+    }
     LineItem item;
     item.bytes = bytes;
     item.baud = baud;
@@ -817,6 +828,10 @@ bool SimulatedSensor::setDeltaTeach(int address, bool on) {
 bool SimulatedSensor::setTargetDistance(int address, std::optional<int> counts) {
     return withSensor(d->bus, d->mutex, address,
                       [counts](SensorState& s) { s.setTargetDistance(counts); });
+}
+
+bool SimulatedSensor::setNoTarget(int address, bool on) {
+    return withSensor(d->bus, d->mutex, address, [on](SensorState& s) { s.setNoTarget(on); });
 }
 
 bool SimulatedSensor::setStreaming(int address, bool on) {

@@ -16,13 +16,15 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: brennomat-sensor-sim [--tcp PORT] [--pty] [--model MODELID]\n"
-                 "                            [--address N]... [--baud RATE]\n"
+                 "                            [--address N]... [--baud RATE] [--no-target]\n"
                  "  --tcp PORT     Modbus TCP on 127.0.0.1 (0: the system chooses the port)\n"
                  "  --pty          Modbus RTU on a pseudo-terminal pair\n"
                  "  --model ID     model ID of the sensors (default 1000)\n"
                  "  --address N    a sensor at address N, 1 to 247 (repeatable; default 1)\n"
                  "  --baud RATE    the sensors' line speed with real character timing on the\n"
-                 "                 pseudo-terminal (9600, 19200, 38400, 57600 or 115200)\n");
+                 "                 pseudo-terminal (9600, 19200, 38400, 57600 or 115200)\n"
+                 "  --no-target    start without a target (unfiltered distance 0); SIGUSR1\n"
+                 "                 switches the target off and on while serving\n");
 }
 
 std::optional<int> number(const QString& text, int low, int high) {
@@ -38,6 +40,7 @@ std::optional<int> number(const QString& text, int low, int high) {
 int main(int argc, char** argv) {
     sim::SimOptions options;
     options.addresses.clear();
+    bool noTarget = false;
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -56,6 +59,8 @@ int main(int argc, char** argv) {
         };
         if (a == "--pty") {
             options.pty = true;
+        } else if (a == "--no-target") {
+            noTarget = true;
         } else if (a == "--tcp" || a == "--model" || a == "--address" || a == "--baud") {
             const auto text = value();
             if (!text)
@@ -109,6 +114,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     if (!UnlockWord::settingValid())
@@ -118,6 +124,11 @@ int main(int argc, char** argv) {
                      UnlockWord::kEnvironmentVariable);
 
     sim::SimulatedSensor simulator(options);
+    auto applyTarget = [&] {
+        for (int address : simulator.addresses())
+            simulator.setNoTarget(address, noTarget);
+    };
+    applyTarget();
     QString error;
     if (!simulator.start(&error)) {
         std::fprintf(stderr, "brennomat-sensor-sim: %s\n", error.toLocal8Bit().constData());
@@ -130,7 +141,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     int received = 0;
-    sigwait(&stopSignals, &received);
+    while (sigwait(&stopSignals, &received) == 0 && received == SIGUSR1) {
+        noTarget = !noTarget;
+        applyTarget();
+    }
     simulator.stop();
     return 0;
 }

@@ -1,11 +1,14 @@
 #include "diagram/AmpMeter.h"
 
-AmpMeter::AmpMeter(QWidget* parent) : QWidget(parent) {
+#include "ui/modSetControlStyles.h"
+
+AmpMeter::AmpMeter(QWidget* parent)
+    : AnalogMeter({20.0,
+                   QStringLiteral("mA"),
+                   QRect(600, 600, 1095, 255),
+                   {QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("8"),
+                    QStringLiteral("12"), QStringLiteral("16"), QStringLiteral("20")}},
+                  parent) {
     setObjectName(QStringLiteral("AmpMeter"));
-}
-
-void AmpMeter::Reset() {}
-
-void AmpMeter::setValue(double value) {
-    value_ = value;
+    setProperty("ControlKind", int(modSetControlStyles::KindAmpMeter));
 }

@@ -1,22 +1,9 @@
 #pragma once
-// An analog meter (a needle over a dial) of fixed size that shows the value it is given, in
-// mA. It knows nothing of sensors.
-//
-// Interface only so far; the dial and needle come with the live displays work.
-#include <QWidget>
+// The mA meter: an analog meter of fixed size, 0 to 20 mA. It knows nothing of sensors.
+#include "diagram/AnalogMeter.h"
 
-class AmpMeter : public QWidget {
+class AmpMeter : public AnalogMeter {
     Q_OBJECT
 public:
     explicit AmpMeter(QWidget* parent = nullptr);
-
-    // The control's own widget, for the tool-tip service.
-    QWidget* hWnd() { return this; }
-    // Hides the needle until the next value.
-    void Reset();
-    void setValue(double value);
-    double Value() const { return value_; }
-
-private:
-    double value_ = 0;
 };

@@ -1,9 +1,10 @@
 #pragma once
 // A switch output's symbol: a PNP or NPN transistor drawn On or Off, blank while not enabled.
 // It knows nothing of sensors.
-//
-// Interface only so far; the pictures come with the live displays work.
 #include <QWidget>
+#include <cstdint>
+
+class QLabel;
 
 class Transistor : public QWidget {
     Q_OBJECT
@@ -21,7 +22,22 @@ public:
     void setState(int32_t state);
     int32_t State() const { return state_; }
 
+    // The four pictures, one of which shows while enabled with a known type and state.
+    QLabel* imgPNPOn = nullptr;
+    QLabel* imgPNPOff = nullptr;
+    QLabel* imgNPNOn = nullptr;
+    QLabel* imgNPNOff = nullptr;
+
+    // Design size of the pictures, twips.
+    static constexpr int DesignWidth = 600;
+    static constexpr int DesignHeight = 1155;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void ShowPicture(); // the display rule
+
     bool enabled_ = false;
     int32_t tranType_ = 0;
     int32_t state_ = 1;

@@ -383,8 +383,13 @@ private:
 
 public:
     // ---- Live displays over the diagram (frmMainNewLive*.cpp) -------------------------------
+    // Switches the distance overlay on (Sensor view) or off: the two lines, the target bar,
+    // the value label and the glyph in use.
     void ShowDistanceIndicator(bool on);
+    // Lays the stored reading of the Sensor over the diagram in one pass: it moves the
+    // overlay's controls and shapes and never redraws the diagram.
     void ShowLiveDistance();
+    // Meters, switch transistors and LED legends for the shown set-up; called by the redraw.
     void EnableMetersAndSwitches();
     bool distanceIndicatorOn = false;
     ::AmpMeter* AmpMeter = nullptr;
@@ -393,7 +398,29 @@ public:
     ::Transistor* Transistor2 = nullptr;
     QLabel* lblTrans1State = nullptr;
     QLabel* lblTrans2State = nullptr;
+    // Shadows behind the meters and transistors, the two LEDs and the legends only they use.
+    class ShapeControl* shpAmpMeterShadow = nullptr;
+    class ShapeControl* shpVoltMeterShadow = nullptr;
+    class ShapeControl* shpSwitch1Shadow = nullptr;
+    class ShapeControl* shpSwitch2Shadow = nullptr;
+    class ShapeControl* shpSquare = nullptr;
+    class ShapeControl* shpRect = nullptr;
+    MyLabel* lblRXData = nullptr;
+    MyLabel* lblTXData = nullptr;
+    MyLabel* lblRefTarg = nullptr;
+    // The distance overlay (the plain glyph and the value label are markerDistance's).
+    class LineControl* linSensorVert = nullptr;
+    class LineControl* linSensorHorz = nullptr;
+    QWidget* picTarget = nullptr;
+    class PictureBox* mrkDistancev = nullptr;
+    // The transfer animation over the toolbar; its owner shows and hides it.
+    class XferProgress* XferProgress = nullptr;
 
+private:
+    void BuildLiveDesign();  // frmMainNewLiveLayout.cpp: the controls above at their places
+    void LoadLiveDisplays(); // Load: the animation over the toolbar, the bars' first colours
+
+public:
     // The screen's dots per inch (x, y) as the DPI warning sees them; tests put in their own.
     // nullptr restores the window's screen.
     using DpiSource = std::function<QPointF(const QWidget* window)>;

@@ -222,6 +222,7 @@ void frmMainNew::BuildDesign() {
     timSensorConnected->setInterval(300);
 
     BuildDiagramDesign(); // frmMainNewDiagramLayout.cpp
+    BuildLiveDesign();    // frmMainNewLiveLayout.cpp
 
     shpWorkspace->lower();
     shpFilespace->lower();

@@ -166,6 +166,9 @@ void frmMainNew::Form_Load() {
         chkDoPolling_Click();
     }
     timSensorConnected->start();
+
+    // The transfer animation over the toolbar, the echo-strength bars' first colours.
+    LoadLiveDisplays();
 }
 
 void frmMainNew::CreateUserFolders() {

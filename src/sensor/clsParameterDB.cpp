@@ -304,7 +304,11 @@ QString clsParameterDB::captionLabel(const ParameterEntry& entry) {
 }
 
 bool clsParameterDB::InRange(const ParameterEntry& Control, short pNumber) {
-    const double minimum = MinValue(pNumber);
+    return InRangeFrom(Control, pNumber, MinValue(pNumber));
+}
+
+bool clsParameterDB::InRangeFrom(const ParameterEntry& Control, short pNumber, double Minimum) {
+    const double minimum = std::max(MinValue(pNumber), Minimum);
     const double maximum = MaxValue(pNumber);
     const auto x = entryValue(Control);
     if (x && minimum <= *x && *x <= maximum)

@@ -66,6 +66,9 @@ public:
     // the message in RangeError and return false; a success leaves RangeError as it was. An
     // entry whose text is not a number fails with the check's normal message.
     bool InRange(const ParameterEntry& Control, short pNumber);
+    // InRange with the minimum raised to at least `Minimum` (a count that may rest at 0 while
+    // its mode is off must be 1 or more while the mode is on); the same message.
+    bool InRangeFrom(const ParameterEntry& Control, short pNumber, double Minimum);
     bool BetweenRange(const ParameterEntry& Control, short pNumber);
     bool GreaterThan(const ParameterEntry& Control1, const ParameterEntry& Control2);
     bool GreaterThanValue(const ParameterEntry& Control1, double Value2);

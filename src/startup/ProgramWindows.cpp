@@ -1,10 +1,26 @@
 #include "startup/ProgramWindows.h"
 
+#include "connection/GroupControlState.h"
 #include "connection/frmCommunication.h"
 #include "connection/frmConnectAdvanced.h"
 #include "connection/frmConnectSensor.h"
+#include "connection/frmNetList.h"
+#include "connection/frmSensorSource.h"
 #include "connection/frmSetInterface.h"
+#include "dialogs/frmActive2Default.h"
+#include "dialogs/frmTRCalibrate.h"
+#include "dialogs/GainSettingsLauncher.h"
+#include "dialogs/frmGainSettings.h"
+#include "dialogs/frmGainTable.h"
+#include "dialogs/frmMeasurements.h"
+#include "dialogs/frmMisc.h"
+#include "dialogs/frmOutputs.h"
+#include "dialogs/frmRawData.h"
+#include "dialogs/frmRestricted.h"
+#include "dialogs/frmSelectPreset.h"
+#include "dialogs/frmSwitches.h"
 #include "dialogs/frmTollvanePrefs.h"
+#include "dialogs/frmWiring.h"
 #include "mainwindow/frmMainNew.h"
 #include "monitoring/frmLargeDisplay.h"
 #include "monitoring/frmOSEditChart.h"
@@ -32,6 +48,7 @@ template <typename W> void add(const char* name) {
 void Register() {
     GlobalObjectsOwner::Install(&modPublicClasses::CreatePublicClasses,
                                 &modPublicClasses::DestroyPublicClasses);
+    modPublicClasses::AddCompanion(&GroupControlState::Create, &GroupControlState::Destroy);
     Fonts::installApplicationFont();
 
     add<frmMainNew>("frmMainNew");
@@ -42,7 +59,16 @@ void Register() {
         return about;
     });
     add<frmTollvanePrefs>("frmTollvanePrefs");
+    add<frmTRCalibrate>("frmTRCalibrate");
+    add<frmActive2Default>("frmActive2Default");
+    add<frmGainSettings>("frmGainSettings");
+    static GainSettingsLauncher gainEditor;
+    GainEditorLauncher::Install(&gainEditor);
+    add<frmGainTable>("frmGainTable");
+    add<frmSelectPreset>("frmSelectPreset");
     add<frmConnectSensor>("frmConnectSensor");
+    add<frmNetList>("frmNetList");
+    add<frmSensorSource>("frmSensorSource");
     add<frmConnectAdvanced>("frmConnectAdvanced");
     add<frmCommunication>("frmCommunication");
     add<frmSetInterface>("frmSetInterface");
@@ -50,6 +76,13 @@ void Register() {
     add<frmBigWarningError>("frmBigWarningError");
     add<frmTeachWarning>("frmTeachWarning");
     add<frmEdit>("frmEdit");
+    add<frmMeasurements>("frmMeasurements");
+    add<frmOutputs>("frmOutputs");
+    add<frmSwitches>("frmSwitches");
+    add<frmWiring>("frmWiring");
+    add<frmMisc>("frmMisc");
+    add<frmRawData>("frmRawData");
+    add<frmRestricted>("frmRestricted");
     add<frmStatistics>("frmStatistics");
     add<frmStripChart>("frmStripChart");
     add<frmOSEditChart>("frmOSEditChart");

@@ -14,13 +14,17 @@
 #include "transport/clsTimeouts.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace modPublicClasses {
 namespace {
 
 bool exist = false;
 Observer observer;
+std::vector<std::pair<CompanionFn, CompanionFn>> companions;
 
 template <typename T> void create(T*& global, const char* name, T* object) {
     global = object;
@@ -49,6 +53,12 @@ const QStringList& GlobalNames() {
     return names;
 }
 
+void AddCompanion(CompanionFn create, CompanionFn destroy) {
+    const auto pair = std::make_pair(create, destroy);
+    if (std::find(companions.begin(), companions.end(), pair) == companions.end())
+        companions.push_back(pair);
+}
+
 void SetObserver(Observer o) {
     observer = std::move(o);
 }
@@ -73,6 +83,9 @@ void CreatePublicClasses(ModbusMaster* modbusControl) {
     create(gComPort, "gComPort", new clsComPort);
     create(gFieldUpdate, "gFieldUpdate", new clsFieldUpdate);
     create(gTimeouts, "gTimeouts", new clsTimeouts);
+    for (const auto& companion : companions)
+        if (companion.first)
+            companion.first();
 
     // Nothing reads it; it tells other tools where the program is. The executable's name is
     // fixed text, whatever the file is called. A failed write is of no consequence.
@@ -98,6 +111,9 @@ void DestroyPublicClasses() {
     release(gComPort, "gComPort");
     release(gFieldUpdate, "gFieldUpdate");
     release(gTimeouts, "gTimeouts");
+    for (const auto& companion : companions)
+        if (companion.second)
+            companion.second();
     exist = false;
 }
 

@@ -23,6 +23,12 @@ bool PublicClassesExist();
 // The names of the global objects in the order of their creation.
 const QStringList& GlobalNames();
 
+// Objects of the window layers that must live exactly as long as the global objects (Group
+// Control's state): created right after them and released right after them. The start-up layer
+// adds them once at the program's start; adding the same pair again changes nothing.
+using CompanionFn = void (*)();
+void AddCompanion(CompanionFn create, CompanionFn destroy);
+
 // Told each object's name right after it was created (true) or released (false).
 using Observer = std::function<void(const QString& name, bool created)>;
 void SetObserver(Observer observer);

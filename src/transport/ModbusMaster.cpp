@@ -491,7 +491,7 @@ void ModbusMaster::send(int handle) {
         const short code = codeForReply(reply, req, &words);
         // Qt reports a serial broadcast done once the port's driver has taken the frame, which
         // may still be on the wire; the line is kept for the turnaround delay from here.
-        if (code == Ok && req.slave == 0 && !clientIsTcp_ && turnaroundMs_ > 0) {
+        if (code == Ok && req.slave == 0 && turnaroundMs_ > 0) {
             safetyTimer_->stop();
             broadcastTimer_->start(turnaroundMs_);
             return;

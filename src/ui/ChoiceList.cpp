@@ -47,6 +47,13 @@ void ChoiceList::Clear() {
     combo_->clear();
 }
 
+void ChoiceList::RemoveItem(int index) {
+    Guard g(programmatic_);
+    if (index >= 0 && index < combo_->count())
+        combo_->removeItem(index);
+    colorRows();
+}
+
 int ChoiceList::ListCount() const {
     return combo_->count();
 }
@@ -66,6 +73,20 @@ void ChoiceList::setListIndex(int index) {
 
 QString ChoiceList::Text() const {
     return combo_->currentText();
+}
+
+void ChoiceList::setBackColor(long color) {
+    backColor_ = color;
+    if (color != -1) {
+        QPalette pal = combo_->palette();
+        const QColor c = Colors::fromColorRef(color);
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (auto role : {QPalette::Base, QPalette::Button, QPalette::Window})
+                pal.setColor(group, role, c);
+        combo_->setPalette(pal);
+    } else {
+        combo_->setPalette(QPalette());
+    }
 }
 
 void ChoiceList::setBackColorOdd(long color) {

@@ -14,6 +14,8 @@ public:
 
     void AddItem(const QString& text);
     void Clear();
+    // Removes one entry (nothing for an index out of range); raises no event.
+    void RemoveItem(int index);
     int ListCount() const;
     QString List(int index) const;
 
@@ -21,6 +23,10 @@ public:
     int ListIndex() const;
     void setListIndex(int index);
     QString Text() const;
+
+    // Back colour of the field (COLORREF), -1 for the style's own; also while disabled.
+    long BackColor() const { return backColor_; }
+    void setBackColor(long color);
 
     // Back colour of the odd rows (1, 3, 5, ...; COLORREF), -1 for none.
     long BackColorOdd() const { return backColorOdd_; }
@@ -43,6 +49,7 @@ protected:
 private:
     void colorRows();
     QComboBox* combo_;
+    long backColor_ = -1;
     long backColorOdd_ = -1;
     int programmatic_ = 0;
 };

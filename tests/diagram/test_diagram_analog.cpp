@@ -172,7 +172,8 @@ TEST_F(AnalogSection, GateWithoutAnalogOutputDrawsNothingAndHidesItsTexts) {
     form->hdrDescription->setMyVisible(false);
     form->hdrMinRange->setBackStyle(0);
     form->hdrMaxRange->setBackStyle(0);
-    set({{90, 2}, {91, 0}}); // switch 2 only
+    // Switch 2 only, and no LED on the Analog legend (an LED's legend shows without its section).
+    set({{90, 2}, {91, 0}, {96, 0}, {97, 0}});
     redraw();
     EXPECT_FALSE(form->currentOutputEnabled || form->voltageOutputEnabled);
     // No analog box: no body filled at its place.

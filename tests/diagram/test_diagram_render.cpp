@@ -69,6 +69,7 @@ TEST_F(Diagram, HeadlessRenderEqualsTheShownWindow) {
 }
 
 TEST_F(Diagram, LightweightShapesPaintOverTheDrawingAndUnderControls) {
+    const qsizetype designShapes = form->canvas->Controls().size();
     form->canvas->Cls();
     auto* shape = new ShapeControl(form->canvas, QStringLiteral("shpTest"));
     shape->Move(1500, 3000, 600, 300); // pixels 100, 200, 40 x 20
@@ -98,22 +99,21 @@ TEST_F(Diagram, LightweightShapesPaintOverTheDrawingAndUnderControls) {
     EXPECT_EQ(at(img, 300, 220), QColor(0, 0, 255));
     delete shape;
     delete line;
-    EXPECT_EQ(form->canvas->Controls().size(), 4); // the design's four box shapes remain
+    EXPECT_EQ(form->canvas->Controls().size(), designShapes); // the design's shapes remain
 }
 
 TEST_F(Diagram, ConnectShowsTheEchoStrengthFromFirmware47On) {
     for (int firmware : {46, 47}) {
-        // The connection dialog's port entry takes four digits: a port of our own below 10000.
-        const int port = 5000 + int(QCoreApplication::applicationPid() % 4000) + firmware - 46;
-        sim::SimulatedSensor sensor([&] {
-            sim::SimOptions o;
-            o.tcp = true;
-            o.tcpPort = uint16_t(port);
-            return o;
-        }());
-        QString error;
-        ASSERT_TRUE(sensor.start(&error)) << error.toStdString();
+        auto simulator = startSimOnFourDigitPort();
+        ASSERT_TRUE(simulator);
+        sim::SimulatedSensor& sensor = *simulator;
+        const int port = sensor.tcpPort();
         ASSERT_TRUE(sensor.setRegister(1, 530, uint16_t(firmware)));
+        // No live readings: they would move the bars the connect has just set.
+        sensor.addFault({.function = 3,
+                         .firstRegister = 520,
+                         .lastRegister = 527,
+                         .fault = sim::Fault::exception(2)});
         closeWindow();
         modPublicClasses::DestroyPublicClasses();
         load(QStringLiteral("AUTO IP1,127.0.0.1,%1").arg(port));

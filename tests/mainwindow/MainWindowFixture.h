@@ -15,6 +15,7 @@
 #include "services/clsTollvaneINI.h"
 #include "startup/modPublicClasses.h"
 #include "support/ModalDriver.h"
+#include "support/SimBus.h"
 #include "support/TestFolders.h"
 #include "transport/clsModbus.h"
 #include "transport/clsTimeouts.h"

@@ -310,17 +310,12 @@ TEST_F(MainWindow, CloseDuringASlowSensorReadWaitsForTheRead) {
 }
 
 TEST_F(MainWindow, AutoCommandLineConnectsAndDisconnectDropsTheSensor) {
-    // The connection dialog's port entry takes four digits: a port of our own below 10000.
-    const int port = 5000 + int(QCoreApplication::applicationPid() % 4000);
-    sim::SimulatedSensor sensor([&] {
-        sim::SimOptions o;
-        o.tcp = true;
-        o.tcpPort = port;
-        o.modelId = 3000;
-        return o;
-    }());
-    QString error;
-    ASSERT_TRUE(sensor.start(&error)) << error.toStdString();
+    sim::SimOptions options;
+    options.modelId = 3000;
+    auto simulator = startSimOnFourDigitPort(options);
+    ASSERT_TRUE(simulator);
+    sim::SimulatedSensor& sensor = *simulator;
+    const int port = sensor.tcpPort();
     storePreferences(
         [](clsTollvaneINI& p) { p.BoolParameter(Pref::CommunicationsCopyWorkspace, true); });
     load(QStringLiteral("AUTO IP1,127.0.0.1,%1").arg(port));

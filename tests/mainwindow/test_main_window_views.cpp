@@ -759,16 +759,12 @@ TEST_F(Views, PressesAndDropsAtDisabledButtonsAndHiddenIconsReachTheToolbarFrame
 }
 
 TEST_F(MainWindow, ConnectingShowsTheSensorViewAndDisconnectTheWorkspace) {
-    const int port = 5000 + int((QCoreApplication::applicationPid() + 1) % 4000);
-    sim::SimulatedSensor sensor([&] {
-        sim::SimOptions o;
-        o.tcp = true;
-        o.tcpPort = uint16_t(port);
-        o.modelId = 3000;
-        return o;
-    }());
-    QString error;
-    ASSERT_TRUE(sensor.start(&error)) << error.toStdString();
+    sim::SimOptions options;
+    options.modelId = 3000;
+    auto simulator = startSimOnFourDigitPort(options);
+    ASSERT_TRUE(simulator);
+    sim::SimulatedSensor& sensor = *simulator;
+    const int port = sensor.tcpPort();
     storePreferences([](clsTollvaneINI& p) {
         p.BoolParameter(Pref::CommunicationsCopyWorkspace, true);
         p.BoolParameter(Pref::MainScreenDoPolling, true);

@@ -313,3 +313,26 @@ TEST_F(SensorRules, FaultRulesHitTheRequestsTheyName) {
 }
 
 } // namespace
+
+TEST_F(SensorRules, NoTargetStateZeroesTheUnfilteredDistanceUntilSwitchedOff) {
+    SensorState& s = *bus.sensorAt(1);
+    SensorState& other = *bus.sensorAt(2);
+    s.setTargetDistance(5000);
+    s.setNoTarget(true);
+    for (int i = 0; i < 10; ++i) {
+        s.tick();
+        other.tick();
+        EXPECT_EQ(word(1, reg::kUnfilteredDistance), 0);
+        EXPECT_NE(word(2, reg::kUnfilteredDistance), 0) << "only the sensor that was told";
+    }
+    EXPECT_EQ(word(1, reg::kLiveDistance), 5000) << "the filtered distance holds";
+
+    s.setNoTarget(false);
+    s.setTargetDistance(std::nullopt);
+    s.tick();
+    const int first = word(1, reg::kUnfilteredDistance);
+    EXPECT_NE(first, 0);
+    for (int i = 0; i < 10; ++i)
+        s.tick();
+    EXPECT_NE(word(1, reg::kUnfilteredDistance), first) << "the distance moves again";
+}

@@ -4,6 +4,8 @@
 #include "services/GlobalObjects.h"
 #include "transport/clsModbus.h"
 
+#include <QCoreApplication>
+
 SimBus::SimBus(SimTransport transport, sim::SimOptions options)
     : transport_(transport), options_(std::move(options)) {
     options_.tcp = transport == SimTransport::Tcp;
@@ -45,4 +47,16 @@ bool SimBus::open(short slave, short timeoutMs, int baud) {
         return false;
     modbus_->BaudRate(baud);
     return modbus_->OpenBus(slave, timeoutMs);
+}
+
+std::unique_ptr<sim::SimulatedSensor> startSimOnFourDigitPort(sim::SimOptions options) {
+    options.tcp = true;
+    const int first = 1000 + int(QCoreApplication::applicationPid() % 9000);
+    for (int i = 0; i < 200; ++i) {
+        options.tcpPort = uint16_t(1000 + (first - 1000 + i * 97) % 9000);
+        auto sensor = std::make_unique<sim::SimulatedSensor>(options);
+        if (sensor->start())
+            return sensor;
+    }
+    return nullptr;
 }

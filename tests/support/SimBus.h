@@ -40,3 +40,8 @@ private:
     std::unique_ptr<sim::SimulatedSensor> sensor_;
     std::unique_ptr<clsModbus> modbus_;
 };
+
+// The simulator started on a TCP port the connection dialog's four-digit port entry can hold
+// (1000 to 9999), trying ports from a place of this process's own until one is free, so
+// test programs running at the same time never clash. nullptr when none could be opened.
+std::unique_ptr<sim::SimulatedSensor> startSimOnFourDigitPort(sim::SimOptions options = {});

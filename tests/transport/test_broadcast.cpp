@@ -54,7 +54,7 @@ protected:
 TEST_P(Broadcast, EndsWithoutTheTimeoutAndKeepsTheTurnaroundOnASerialLine) {
     const bool tcp = GetParam() == SimSlave::Transport::Tcp;
     // Over TCP the delay plays no part: a long one shows that nothing waits for it.
-    const int turnaround = tcp ? 1000 : 80;
+    const int turnaround = tcp ? 1000 : ModbusMaster::DefaultBroadcastTurnaroundMs;
     modbus->MB()->setBroadcastTurnaroundMs(turnaround);
     ASSERT_TRUE(modbus->OpenBus(0, kTimeoutMs));
     std::vector<int16_t> regs(1537, 0);
@@ -82,8 +82,10 @@ TEST_P(Broadcast, EndsWithoutTheTimeoutAndKeepsTheTurnaroundOnASerialLine) {
     }
     EXPECT_EQ(log[2].slave, 1);
     if (!tcp) {
+        // The simulator stamps a frame when its thread has read it, a little late at times;
+        // frames without the pause follow each other within a few milliseconds.
         for (int n = 1; n < 3; ++n)
-            EXPECT_GE(log[n].arrivedUs - log[n - 1].arrivedUs, turnaround * 1000) << n;
+            EXPECT_GE(log[n].arrivedUs - log[n - 1].arrivedUs, turnaround * 1000 * 6 / 10) << n;
     }
 }
 

@@ -60,16 +60,13 @@ TEST(FileDialogService, ScriptAnswersInOrderAndCancelsWhenEmpty) {
     EXPECT_EQ(script.requests[2].mode, Mode::Open);
 }
 
-// The real dialog, shown: which files of the folder it offers.
+// The real dialog, shown: which files of the folder it offers (filtered files are left out of
+// its model or disabled in it, depending on the style).
 QStringList offeredFiles(QFileDialog& dialog, const QString& folder) {
     auto* model = dialog.findChild<QFileSystemModel*>();
     if (!model)
         return {};
     QStringList offered;
-    // Filtered files are left out of the model or disabled in it, depending on the style.
-    bool loaded = false;
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });
-    Wait::until([&] { return loaded; }, 5000);
     const QModelIndex root = model->index(folder);
     for (int r = 0; r < model->rowCount(root); ++r) {
         const QModelIndex i = model->index(r, 0, root);
@@ -89,7 +86,10 @@ TEST(FileDialogService, FiltersMatchTheExtensionInAnyLetterCase) {
     EXPECT_EQ(dialog->windowTitle(), "Load Sensor Group - Enter a file name");
     EXPECT_EQ(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
     dialog->show();
-    EXPECT_EQ(offeredFiles(*dialog, dir.path()), (QStringList{"B.GRP", "a.grp", "c.Mfg"}));
+    // The folder is read in the background: wait until the dialog offers what it should.
+    const QStringList expected{"B.GRP", "a.grp", "c.Mfg"};
+    Wait::until([&] { return offeredFiles(*dialog, dir.path()) == expected; }, 10000);
+    EXPECT_EQ(offeredFiles(*dialog, dir.path()), expected);
 }
 
 TEST(FileDialogService, SaveOverAnExistingFileAsksNothingAndCancelGivesEmpty) {

@@ -93,8 +93,9 @@ TEST(LayoutCheck, FindsTheCutTextOfEachKindOfControl) {
     // The covered caption has the room up to the field; the report names window, control,
     // text and both widths.
     for (const auto& cut : cuts) {
-        if (cut.control == "lblCovered")
+        if (cut.control == "lblCovered") {
             EXPECT_EQ(cut.room.width(), 20);
+        }
     }
     EXPECT_TRUE(LayoutCheck::describe(cuts).contains(QRegularExpression(
         "^frmLayoutTest: lblNarrow \"" + longText + "\" needs \\d+ px wide, has 40$",

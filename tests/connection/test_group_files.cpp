@@ -1,0 +1,237 @@
+// Group Control's Save Group and Load Group against the simulated bus, with real files in a
+// temporary folder and the file dialog answered by the test.
+#include "GroupControlFixture.h"
+#include "platform/IniFile.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using MessageService::BoxKind;
+
+const QString kModel1000 = QStringLiteral("Quarrotone 14 <Standard>");
+const QString kModel3000 = QStringLiteral("Quarrotone 30 <Standard>");
+const QString kGroupReadError =
+    QStringLiteral("An error occured while reading the Master Group File. Unable to continue!");
+
+QString key(const QString& file, const QString& section, const QString& name) {
+    return IniFile::readProfileString(section, name, "NFG", file, IniEncoding::Windows1252);
+}
+
+class GroupFiles : public GroupControlFixture {
+protected:
+    QString folder() const { return folders.documents(); }
+    QString path(const QString& name) const { return folder() + "/" + name; }
+    // Writes a whole file with CR LF line ends.
+    void write(const QString& name, const QStringList& lines) {
+        ASSERT_TRUE(TestSupport::writeFile(path(name), (lines.join("\r\n") + "\r\n").toLatin1()));
+    }
+    // Function 16 requests (writes) since the log was cleared.
+    int writes() const {
+        int n = 0;
+        for (const auto& r : sim->requestLog())
+            n += r.function == 16;
+        return n;
+    }
+};
+
+TEST_F(GroupFiles, SaveWritesOneFilePerSensorAndTheGroupKeys) {
+    startBus({3}, true);
+    ASSERT_TRUE(sim->addSensor(7, 3000));
+    ASSERT_TRUE(sim->addSensor(12, 4000));
+    auto w = openAndScan(3, 12);
+    ASSERT_EQ(listed(*w).size(), 3);
+    gPreferences->StrParameter(Pref::PathsConfigFolder, folder());
+    write("line1.grp", {"[System]", "Note=kept", "Sensors=1", "[Other]", "A=1"});
+    const struct {
+        const char* typed;
+        const char* group;
+        const char* members;
+    } cases[] = {
+        {"line1.grp", "line1.grp", "line1"},
+        {"line2", "line2.mfg", "line2"}, // the default extension
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes.clear();
+        fileDialogs.requests.clear();
+        fileDialogs.answers = {path(c.typed)};
+        button(*w, "cmdSaveGroup")->click();
+
+        ASSERT_EQ(fileDialogs.requests.size(), 1u);
+        const auto& request = fileDialogs.requests[0];
+        EXPECT_EQ(request.mode, FileDialogService::Mode::Save);
+        EXPECT_EQ(request.title, "Save Sensor Group - Enter a file name");
+        EXPECT_EQ(request.filter, "Master Group Files (*.grp;*.mfg)|*.grp;*.mfg");
+        EXPECT_EQ(request.defaultSuffix, "mfg");
+        EXPECT_EQ(request.startFolder, folder());
+
+        const QString group = path(c.group);
+        QStringList report{"The following files were saved:", "", "Group: " + group};
+        const int addresses[] = {3, 7, 12};
+        const int models[] = {1000, 3000, 4000};
+        for (int n = 0; n < 3; ++n) {
+            const QString member =
+                path(QStringLiteral("%1-ID%2.cfg").arg(c.members).arg(addresses[n]));
+            report << " File: " + member;
+            clsSensor setup;
+            ASSERT_TRUE(setup.ReadSensorFileasINI(member)) << member.toStdString();
+            EXPECT_EQ(setup.Fields().ModelID, models[n]);
+        }
+        EXPECT_EQ(recorded(), (std::vector<GroupBox>{{BoxKind::Big, BoxInfo, "Writing Group File",
+                                                      report.join("\r\n")}}));
+        EXPECT_EQ(key(group, "System", "Sensors"), "3,7,12");
+        EXPECT_EQ(key(group, "System", "Products"), "0,2,3");
+        EXPECT_TRUE(TestSupport::readFile(group).contains("Products=0,2,3\r\n"));
+        EXPECT_EQ(gPreferences->StrParameter(Pref::PathsConfigFolder), folder());
+    }
+    EXPECT_EQ(key(path("line1.grp"), "System", "Note"), "kept");
+    EXPECT_EQ(key(path("line1.grp"), "Other", "A"), "1");
+    EXPECT_FALSE(w->GroupBusy());
+    EXPECT_FALSE(button(*w, "cmdStopWriting")->isHidden()); // hidden while saving only
+    EXPECT_FALSE(shown(*w, "frmWritingDisplay"));
+}
+
+TEST_F(GroupFiles, SaveStopsAtTheFirstSensorThatCannotBeRead) {
+    startBus({3, 7, 12}, true);
+    auto w = openAndScan(3, 12);
+    sim::FaultRule rule;
+    rule.firstAddress = rule.lastAddress = 7;
+    rule.firstRegister = 96;
+    rule.lastRegister = 127;
+    rule.fault = sim::Fault::exception(2);
+    sim->addFault(rule);
+    fileDialogs.answers = {path("line1.grp")};
+
+    button(*w, "cmdSaveGroup")->click();
+
+    const auto got = recorded();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].caption, "Writing CFG File");
+    EXPECT_TRUE(got[0].text.startsWith("Error reading Sensor values at ID=7\r\n"));
+    EXPECT_GT(got[0].text.size(), QString("Error reading Sensor values at ID=7\r\n").size());
+    EXPECT_EQ(got[1], (GroupBox{BoxKind::Small, BoxError, "Writing INI Files",
+                                "An error occured while writing the individual Sensor "
+                                "configuration files. Unable to continue!"}));
+    EXPECT_EQ(key(path("line1.grp"), "System", "Sensors"), "NFG");
+    EXPECT_TRUE(QFile::exists(path("line1-ID3.cfg")));
+    EXPECT_FALSE(QFile::exists(path("line1-ID12.cfg")));
+    EXPECT_FALSE(w->GroupBusy());
+}
+
+TEST_F(GroupFiles, LoadRefusesAGroupThatDoesNotFitAndWritesNothing) {
+    startBus({3}, true);
+    ASSERT_TRUE(sim->addSensor(7, 3000));
+    auto w = openAndScan(3, 7);
+    ASSERT_EQ(listed(*w).size(), 2);
+    write("line-ID3.cfg", {"[System]"});
+    const QString report =
+        QStringList{"The Master Group File does not match the current list of Sensors",
+                    "",
+                    "Master Group File",
+                    "-----------------",
+                    kModel1000 + " @ ID=3",
+                    kModel1000 + " @ ID=7",
+                    "",
+                    "Currently Scanned",
+                    "-----------------",
+                    kModel1000 + " @ ID=3",
+                    kModel3000 + " @ ID=7"}
+            .join("\r\n");
+    const GroupBox readError{BoxKind::Small, BoxError, "Reading Group File", kGroupReadError};
+    const struct {
+        const char* name;
+        QStringList file;
+        std::vector<GroupBox> boxes;
+    } cases[] = {
+        {"no Products key", {"[System]", "Sensors=3,7"}, {readError}},
+        {"no Sensors key", {"[System]", "Products=0,2"}, {readError}},
+        {"another model",
+         {"[System]", "Sensors=3,7", "Products=0,0"},
+         {{BoxKind::Big, BoxError, "Load Sensor Group", report}}},
+        {"an entry that is no number", {"[System]", "Sensors=3,x", "Products=0,2"}, {readError}},
+        {"Products shorter", {"[System]", "Sensors=3,7,9", "Products=0,2"}, {readError}},
+        {"a model that does not exist", {"[System]", "Sensors=3,9", "Products=0,25"}, {readError}},
+        {"a member file missing",
+         {"[System]", "Sensors=3,7", "Products=0,2"},
+         {{BoxKind::Small, BoxError, "Reading INI Files",
+           "The file \r\n" + path("line-ID7.cfg") +
+               "\r\ndefined by the master group file could not be found! Unable to continue!"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("line.grp", c.file);
+        boxes.clear();
+        sim->clearRequestLog();
+        fileDialogs.answers = {path("line.grp")};
+        button(*w, "cmdLoadGroup")->click();
+        EXPECT_EQ(recorded(), c.boxes);
+        EXPECT_EQ(sim->requestCount(), 0);
+        EXPECT_FALSE(w->GroupBusy());
+    }
+    // Cancel in the file dialog: nothing at all.
+    boxes.clear();
+    fileDialogs.answers = {""};
+    button(*w, "cmdLoadGroup")->click();
+    EXPECT_TRUE(boxes.requests.empty());
+}
+
+TEST_F(GroupFiles, LoadWritesEverySensorsFileBackAcrossALongList) {
+    // 32 sensors with three-digit addresses: the Sensors value is 127 characters long.
+    QVector<int> addresses;
+    for (int a = 100; a < 132; ++a)
+        addresses << a;
+    startBus(addresses, false);
+    auto w = openAndScan(100, 131);
+    ASSERT_EQ(listed(*w).size(), 32);
+    fileDialogs.answers = {path("plant.grp")};
+    button(*w, "cmdSaveGroup")->click();
+    ASSERT_EQ(key(path("plant.grp"), "System", "Sensors").size(), 127);
+    std::vector<QVector<uint16_t>> saved;
+    for (int a : addresses)
+        saved.push_back(setupRegisters(a));
+    // Changed since: a set-point, a description, an output configuration.
+    sim->setRegister(100, 16, 1234);
+    sim->setRegisters(117, 48, {0x4142, 0x4344});
+    sim->setRegister(131, 768, uint16_t(sim->registerValue(131, 768) ^ 0x0101));
+    boxes.clear();
+    sim->clearRequestLog();
+    fileDialogs.answers = {path("plant.grp")};
+
+    button(*w, "cmdLoadGroup")->click();
+
+    EXPECT_TRUE(boxes.requests.empty()) << boxes.texts().join("|").toStdString();
+    for (int n = 0; n < addresses.size(); ++n)
+        EXPECT_EQ(setupRegisters(addresses[n]), saved[n]) << addresses[n];
+    EXPECT_EQ(addressesAsked(16).size(), 32u);
+    EXPECT_FALSE(w->GroupBusy());
+}
+
+TEST_F(GroupFiles, MismatchDuringAScanLeavesTheScanRunning) {
+    startBus({3}, true);
+    write("other.grp", {"[System]", "Sensors=9", "Products=0"});
+    scanRange(1, 6);
+    auto w = openWindow();
+    bool stillBusy = false;
+    Poller atFive([&] {
+        if (text(*w, "txtCheckingID") != "5")
+            return false;
+        fileDialogs.answers = {path("other.grp")};
+        button(*w, "cmdLoadGroup")->click(); // shown during a scan; the list holds sensor 3
+        stillBusy = w->GroupBusy() && !shown(*w, "cmdClose") && shown(*w, "frmScanningDisplay");
+        return true;
+    });
+    button(*w, "cmdScanCP")->click();
+
+    EXPECT_TRUE(stillBusy);
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].caption, "Load Sensor Group");
+    EXPECT_EQ(addressesAsked(), (std::set<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(listed(*w).size(), 1);
+    EXPECT_FALSE(w->GroupBusy());
+    EXPECT_TRUE(shown(*w, "cmdClose"));
+}
+
+} // namespace

@@ -190,8 +190,8 @@ void frmStatistics::buildControls() {
     numSamples->setObjectName(QStringLiteral("numSamples"));
     numSamples->setCaptionText(QStringLiteral("Samples:"));
     numSamples->setMask(QStringLiteral("$9"));
-    numSamples->setFixedWidth(150);
-    modeRow->addWidget(numSamples);
+    numSamples->setFixedSize(150, numSamples->sizeHint().height());
+    modeRow->addWidget(numSamples, 0, Qt::AlignVCenter);
     modeRow->addStretch();
 
     cmdPause = new QPushButton(kPause, this);

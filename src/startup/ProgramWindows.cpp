@@ -7,9 +7,8 @@
 #include "connection/frmNetList.h"
 #include "connection/frmSensorSource.h"
 #include "connection/frmSetInterface.h"
-#include "dialogs/frmActive2Default.h"
-#include "dialogs/frmTRCalibrate.h"
 #include "dialogs/GainSettingsLauncher.h"
+#include "dialogs/frmActive2Default.h"
 #include "dialogs/frmGainSettings.h"
 #include "dialogs/frmGainTable.h"
 #include "dialogs/frmMeasurements.h"
@@ -19,10 +18,16 @@
 #include "dialogs/frmRestricted.h"
 #include "dialogs/frmSelectPreset.h"
 #include "dialogs/frmSwitches.h"
+#include "dialogs/frmTRCalibrate.h"
 #include "dialogs/frmTollvanePrefs.h"
 #include "dialogs/frmWiring.h"
+#include "maintenance/frmFieldUpdate.h"
+#include "maintenance/frmFieldUpdate2.h"
+#include "maintenance/frmLoopbackTest.h"
+#include "maintenance/frmWebFirmwareUpdate.h"
 #include "mainwindow/frmMainNew.h"
 #include "monitoring/frmLargeDisplay.h"
+#include "monitoring/frmLogging.h"
 #include "monitoring/frmOSEditChart.h"
 #include "monitoring/frmStatistics.h"
 #include "monitoring/frmStripChart.h"
@@ -83,6 +88,11 @@ void Register() {
     add<frmMisc>("frmMisc");
     add<frmRawData>("frmRawData");
     add<frmRestricted>("frmRestricted");
+    add<frmFieldUpdate>("frmFieldUpdate");
+    add<frmFieldUpdate2>("frmFieldUpdate2");
+    add<frmLoopbackTest>("frmLoopbackTest");
+    add<frmLogging>("frmLogging");
+    add<frmWebFirmwareUpdate>("frmWebFirmwareUpdate");
     add<frmStatistics>("frmStatistics");
     add<frmStripChart>("frmStripChart");
     add<frmOSEditChart>("frmOSEditChart");

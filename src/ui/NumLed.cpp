@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <vector>
 
 namespace {
 
@@ -66,8 +67,37 @@ void NumLed::setColor(const QColor& color) {
     update();
 }
 
+void NumLed::setCells(int cells) {
+    cells_ = std::max(0, cells);
+    update();
+}
+
+namespace {
+
+// The cells a text takes: a decimal point lights the corner of the cell before it.
+struct LedCell {
+    QChar c = QLatin1Char(' ');
+    bool point = false;
+};
+
+std::vector<LedCell> ledCells(const QString& text) {
+    std::vector<LedCell> cells;
+    for (QChar c : text) {
+        if (c == QLatin1Char('.') && !cells.empty() && !cells.back().point) {
+            cells.back().point = true;
+        } else if (c == QLatin1Char('.')) {
+            cells.push_back({QLatin1Char(' '), true});
+        } else {
+            cells.push_back({c, false});
+        }
+    }
+    return cells;
+}
+
+} // namespace
+
 QSize NumLed::sizeHint() const {
-    return QSize(std::max(1, int(text_.size())) * 14 + 8, 28);
+    return QSize(std::max({1, cells_, int(ledCells(text_).size())}) * 14 + 8, 28);
 }
 
 void NumLed::paintEvent(QPaintEvent*) {
@@ -77,32 +107,31 @@ void NumLed::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     const QColor off = QColor::fromRgbF(color_.redF() * 0.18 + 0.06, color_.greenF() * 0.18 + 0.06,
                                         color_.blueF() * 0.18 + 0.06);
-    // Fixed pitch: every character takes one cell of the same width.
-    const int cells = std::max(1, int(text_.size()));
+    // Fixed pitch: every character but a decimal point takes one cell of the same width.
+    std::vector<LedCell> text = ledCells(text_);
+    const int cells = std::max({1, cells_, int(text.size())});
+    text.insert(text.begin(), size_t(cells) - text.size(), LedCell{}); // right-aligned
     const double margin = 4;
     const double pitch = (width() - 2 * margin) / cells;
     const double height = this->height() - 2 * margin;
-    const double digitWidth = std::min(pitch * 0.8, height * 0.6);
-    for (int i = 0; i < text_.size(); ++i) {
-        const QChar c = text_.at(i);
-        const double x = margin + i * pitch + (pitch - digitWidth) / 2;
+    const double digitWidth = std::min(pitch * 0.7, height * 0.55);
+    const double dot = std::max(2.0, digitWidth * 0.2);
+    for (int k = 0; k < cells; ++k) {
+        const QChar c = text[size_t(k)].c;
+        const double x = margin + k * pitch + (pitch - digitWidth - dot) / 2;
         const QRectF cell(x, margin, digitWidth, height);
-        if (c.isDigit()) {
+        if (c.isDigit())
             drawDigit(p, cell, kDigits[c.digitValue()], color_, off);
-        } else if (c == QLatin1Char('-')) {
+        else if (c == QLatin1Char('-'))
             drawDigit(p, cell, kMinus, color_, off);
-        } else if (c == QLatin1Char(' ')) {
+        else if (c == QLatin1Char(':')) {
+            p.setBrush(color_);
+            const double cx = cell.center().x() - dot / 2;
+            p.drawEllipse(QRectF(cx, cell.top() + height * 0.3, dot, dot));
+            p.drawEllipse(QRectF(cx, cell.top() + height * 0.7 - dot, dot, dot));
+        } else
             drawDigit(p, cell, 0, color_, off);
-        } else if (c == QLatin1Char('.')) {
-            const double d = std::max(2.0, digitWidth * 0.18);
-            p.setBrush(color_);
-            p.drawEllipse(QRectF(margin + i * pitch + pitch / 2 - d / 2, cell.bottom() - d, d, d));
-        } else if (c == QLatin1Char(':')) {
-            const double d = std::max(2.0, digitWidth * 0.18);
-            p.setBrush(color_);
-            const double cx = margin + i * pitch + pitch / 2 - d / 2;
-            p.drawEllipse(QRectF(cx, cell.top() + height * 0.3, d, d));
-            p.drawEllipse(QRectF(cx, cell.top() + height * 0.7 - d, d, d));
-        }
+        p.setBrush(text[size_t(k)].point ? color_ : off);
+        p.drawEllipse(QRectF(cell.right() + dot * 0.4, cell.bottom() - dot, dot, dot));
     }
 }

@@ -7,9 +7,8 @@
 #include "connection/frmNetList.h"
 #include "connection/frmSensorSource.h"
 #include "connection/frmSetInterface.h"
-#include "dialogs/frmActive2Default.h"
-#include "dialogs/frmTRCalibrate.h"
 #include "dialogs/GainSettingsLauncher.h"
+#include "dialogs/frmActive2Default.h"
 #include "dialogs/frmGainSettings.h"
 #include "dialogs/frmGainTable.h"
 #include "dialogs/frmMeasurements.h"
@@ -19,6 +18,7 @@
 #include "dialogs/frmRestricted.h"
 #include "dialogs/frmSelectPreset.h"
 #include "dialogs/frmSwitches.h"
+#include "dialogs/frmTRCalibrate.h"
 #include "dialogs/frmTollvanePrefs.h"
 #include "dialogs/frmWiring.h"
 #include "maintenance/frmAnalogTest.h"
@@ -31,7 +31,11 @@
 #include "maintenance/frmRangeTest.h"
 #include "maintenance/frmTest.h"
 #include "mainwindow/frmMainNew.h"
+#include "monitoring/frmLargeDisplay.h"
 #include "monitoring/frmLogging.h"
+#include "monitoring/frmOSEditChart.h"
+#include "monitoring/frmStatistics.h"
+#include "monitoring/frmStripChart.h"
 #include "services/GlobalObjects.h"
 #include "startup/frmSplash.h"
 #include "startup/modPublicClasses.h"
@@ -99,6 +103,10 @@ void Register() {
     add<frmLoopbackTest>("frmLoopbackTest");
     add<frmLogging>("frmLogging");
     add<frmWebFirmwareUpdate>("frmWebFirmwareUpdate");
+    add<frmStatistics>("frmStatistics");
+    add<frmStripChart>("frmStripChart");
+    add<frmOSEditChart>("frmOSEditChart");
+    add<frmLargeDisplay>("frmLargeDisplay");
 }
 
 } // namespace ProgramWindows

@@ -10,6 +10,7 @@
 #include "sensor/modModelModule.h"
 #include "ui/MyLabel.h"
 
+#include <QMenu>
 #include <QSignalSpy>
 #include <initializer_list>
 #include <utility>
@@ -446,6 +447,20 @@ TEST_F(Editing, CheckLoadAndGoCommitsOrReportsOnce) {
     EXPECT_TRUE(boxes.requests.empty());
     EXPECT_FALSE(lg()->EditActive());
     EXPECT_EQ(gWorkspaceSetup->Parameter(32), 120);
+
+    // Opening the Standard defaults submenu commits too, and reports a bad value once.
+    for (const auto& [text, errors] : {std::pair{"130", 0}, std::pair{"2", 1}}) {
+        SCOPED_TRACE(text);
+        boxes.clear();
+        open(32);
+        box()->setText(text);
+        Q_EMIT form->mnuStandard->aboutToShow();
+        EXPECT_EQ(editErrors().size(), errors);
+        EXPECT_EQ(lg()->EditActive(), errors > 0);
+        EXPECT_EQ(gWorkspaceSetup->Parameter(32), 130);
+        if (lg()->EditActive())
+            key(Qt::Key_Escape);
+    }
 }
 
 TEST_F(Editing, ExitCommitsFirstAndStaysOnABadValue) {

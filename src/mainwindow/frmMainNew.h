@@ -5,6 +5,7 @@
 //   frmMainNewLifeCycle.cpp  Load, Activate, Unload, the "AUTO" command line, the window-wide key
 //                            and mouse handlers, the help-tip images, Exit and About
 //   frmMainNewConnect.cpp    Connect and Disconnect
+//   frmMainNewUpdate.cpp     the start-up check for a newer program version
 //   frmMainNewViews*.cpp     toolbar, views, menus by connection, status timer, live-data entry
 //   frmMainNewDiagram*.cpp   the set-up diagram
 //   frmMainNewLive*.cpp      the live displays over the diagram: meters, transistors, overlay
@@ -39,6 +40,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QTimer;
+class QUrl;
 class Transistor;
 class Voltmeter;
 class DiagramCanvas;
@@ -86,6 +88,13 @@ public:
     // Connect and Disconnect (frmMainNewConnect.cpp).
     void mnuConnect_Click();
     void mnuDisconnect_Click();
+    // The start-up check for a newer program version (frmMainNewUpdate.cpp): run once by the
+    // first activation, bounded in time, silent on every failure; no traffic while no update
+    // site is configured.
+    void CheckForProgramUpdate();
+    // Downloads one file of the update site to a local path (an existing file there is removed
+    // first); 0 on success.
+    long DownloadFile(const QUrl& url, const QString& localPath);
 
     // ---- Toolbar, views, menus, status timer, live-data entry (frmMainNewViews*.cpp) ---------
     // Toolbar (frmMainNewToolbar.cpp). The buttons, captions, teach pictures and drag icons are

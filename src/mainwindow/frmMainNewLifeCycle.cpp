@@ -284,6 +284,7 @@ void frmMainNew::Form_Activate() {
         // Set first: the box below activates the window again when it closes.
         activatedOnce_ = true;
         WarnWhenNot96Dpi();
+        CheckForProgramUpdate();
     }
     if (!gAutoConnectMode.isEmpty()) {
         // Cleared before connecting, so the activation after the connection dialog does not

@@ -21,7 +21,12 @@
 #include "dialogs/frmSwitches.h"
 #include "dialogs/frmTollvanePrefs.h"
 #include "dialogs/frmWiring.h"
+#include "maintenance/frmFieldUpdate.h"
+#include "maintenance/frmFieldUpdate2.h"
+#include "maintenance/frmLoopbackTest.h"
+#include "maintenance/frmWebFirmwareUpdate.h"
 #include "mainwindow/frmMainNew.h"
+#include "monitoring/frmLogging.h"
 #include "services/GlobalObjects.h"
 #include "startup/frmSplash.h"
 #include "startup/modPublicClasses.h"
@@ -79,6 +84,11 @@ void Register() {
     add<frmMisc>("frmMisc");
     add<frmRawData>("frmRawData");
     add<frmRestricted>("frmRestricted");
+    add<frmFieldUpdate>("frmFieldUpdate");
+    add<frmFieldUpdate2>("frmFieldUpdate2");
+    add<frmLoopbackTest>("frmLoopbackTest");
+    add<frmLogging>("frmLogging");
+    add<frmWebFirmwareUpdate>("frmWebFirmwareUpdate");
 }
 
 } // namespace ProgramWindows

@@ -49,8 +49,13 @@ class ProgressBar;
 class SensorPicture;
 class ShapeControl;
 class clsLabelAndMarker2;
+class clsLoadAndGo;
 class clsSensor;
+class ctlHysterisis;
 class clsToolBarItem;
+
+// The switch (1 or 2) whose hysteresis the pop-up showed last.
+extern short gHysteresisSwitch;
 
 class frmMainNew : public QMainWindow {
     Q_OBJECT
@@ -432,6 +437,59 @@ public:
 private:
     void BuildLiveDesign();  // frmMainNewLiveLayout.cpp: the controls above at their places
     void LoadLiveDisplays(); // Load: the animation over the toolbar, the bars' first colours
+
+public:
+    // ---- In-place editing and the hysteresis pop-up (frmMainNewEditing.cpp) -----------------
+    // The one in-place editor: made at Load, released at Unload.
+    clsLoadAndGo* LG = nullptr;
+    // The editor's box beside a marker's glyph, hidden while no edit is open.
+    MaskedEdit* numParameter = nullptr;
+    // The hysteresis pop-up over a switch's set-point step.
+    ::ctlHysterisis* ctlHysterisis = nullptr;
+    // The Workspace view was shown at the last mouse move over the diagram.
+    bool hoverInWorkspace = false;
+    // Fire of the editable markers' click sources.
+    void lamMinRange_Fire();
+    void lamMaxRange_Fire();
+    void lamMinEndpoint_Fire();
+    void lamMaxEndpoint_Fire();
+    void lamMinOutput_Fire();
+    void lamMaxOutput_Fire();
+    void lamSwitch1Setpoint_Fire();
+    void lamSwitch1Setpoint2_Fire();
+    void lamSwitch2Setpoint_Fire();
+    void lamSwitch2Setpoint2_Fire();
+    // 35 opens the low voltage level, anything else the low current level; 36 / 38 alike.
+    void OpenMinOutputEditor(int pNumber);
+    void OpenMaxOutputEditor(int pNumber);
+    // The right button: invert the analog slope or a switch's polarity, after a question.
+    void lamMinEndpoint_FireRight();
+    void lamMaxEndpoint_FireRight();
+    void lamSwitch1Setpoint_FireRight();
+    void lamSwitch2Setpoint_FireRight();
+    void InvertEndpointSlope();
+    void numParameter_LostFocus();
+    void numParameter_KeyPress(int& KeyAscii);
+    void numParameter_KeyDown(int& KeyCode, int Shift);
+    // A click on the window's own surface (not on a control).
+    void Form_Click();
+    // The mouse moved over the window's own surface (twips of the client area).
+    void Form_MouseMove(int Button, int Shift, float X, float Y);
+    void ctlHysterisis_Click();
+    void ctlHysterisis_LostFocus();
+    void LG_Redraw();
+    void LG_OpenNextMarker(int pNumber);
+    // A distance as the diagram writes it: its number in the unit's format, a blank, the unit.
+    static QString HysteresisDistanceText(double distance);
+
+private:
+    void BuildEditingDesign();    // the box and the pop-up at their design places
+    void CreateEditor();          // Load: LG with this window as its controlling form
+    void ConnectDiagramEditing(); // Load, after the markers: their click sources' handlers
+    void ReleaseEditor();         // Unload
+    void ShowHysteresisPopup(int switchNumber, double mid, double cx);
+    void InvertSwitchPolarity(int switchNumber);
+    bool AskInvert(const QString& question);
 
 public:
     // The screen's dots per inch (x, y) as the DPI warning sees them; tests put in their own.

@@ -1,6 +1,7 @@
 // The main window's life cycle: Load, Activate, Unload, the "AUTO" command line, the user
 // folders, the DPI warning, the window-wide key and mouse handlers, the help-tip images, Exit
 // and About.
+#include "mainwindow/clsLoadAndGo.h"
 #include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
 
@@ -105,6 +106,8 @@ void frmMainNew::Form_Load() {
             control->setFocusPolicy(Qt::FocusPolicy(control->focusPolicy() & ~Qt::TabFocus));
     }
 
+    CreateEditor(); // LG, driving this window
+
     GlobalObjectsOwner::Create(MainMBAxp);
 
     updatePeriod = 25;
@@ -134,6 +137,7 @@ void frmMainNew::Form_Load() {
     BuildDiagramBoxes();
     BuildToolbar();
     BuildDiagramMarkers();
+    ConnectDiagramEditing();
 
     modEnums::InitEnums();
     gModelNames = modComboOption::ParameterOptionList(99);
@@ -364,6 +368,7 @@ void frmMainNew::Form_Unload() {
             MessageService::plainMessageBox(QStringLiteral("Error saving ini parameters"));
     }
 
+    ReleaseEditor();
     modSetControlStyles::RemoveFormToolTips(this);
     UnloadOtherWindows();
     GlobalObjectsOwner::Destroy();
@@ -441,6 +446,10 @@ void frmMainNew::imgEnableTTT_Click() {
 }
 
 void frmMainNew::mnuExit_Click() {
+    // A pending in-place edit is committed first; a value that fails its checks keeps the
+    // program running with the edit open.
+    if (LG && LG->CheckLoadAndGo())
+        return;
     close();
 }
 

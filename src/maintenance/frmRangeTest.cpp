@@ -100,6 +100,7 @@ frmRangeTest::frmRangeTest(QWidget* parent) : QDialog(parent) {
 }
 
 frmRangeTest::~frmRangeTest() {
+    Module1::ReleaseControlSignals(this);
     modSetControlStyles::RemoveFormToolTips(this);
 }
 

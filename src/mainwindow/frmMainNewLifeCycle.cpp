@@ -84,6 +84,7 @@ frmMainNew::frmMainNew(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmMainNew::~frmMainNew() {
+    Module1::ReleaseControlSignals(this);
     if (gMainForm == this)
         gMainForm = nullptr;
     WindowRegistry::remove(this);

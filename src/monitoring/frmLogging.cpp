@@ -82,6 +82,7 @@ frmLogging::frmLogging(QWidget* parent) : QDialog(parent) {
 frmLogging::~frmLogging() {
     // A window deleted without its close still lets go of the log and keeps the rate.
     Unload();
+    Module1::ReleaseControlSignals(this);
 }
 
 void frmLogging::buildControls() {

@@ -131,6 +131,7 @@ frmStatistics::frmStatistics(QWidget* parent)
 
 frmStatistics::~frmStatistics() {
     UnloadOnDestroy();
+    Module1::ReleaseControlSignals(this);
 }
 
 void frmStatistics::buildControls() {

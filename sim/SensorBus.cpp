@@ -187,7 +187,7 @@ BusReply SensorBus::handle(Transport transport, int address, const QByteArray& p
             answer = pdu.left(5);
         }
     }
-    if (broadcast)
+    if (broadcast || fault.kind == Fault::Kind::AppliedNoReply)
         return reply;
     if (exception != 0) {
         logged.exception = exception;

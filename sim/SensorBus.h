@@ -18,7 +18,9 @@ using SteadyClock = std::chrono::steady_clock;
 enum class Transport { Tcp, Rtu };
 
 // What goes wrong with a request. A fault takes effect only where a sensor would have heard
-// the request; NoReply, DropConnection and Exception leave the sensor untouched.
+// the request; NoReply, DropConnection and Exception leave the sensor untouched, while
+// AppliedNoReply carries the request out and then stays silent (a sensor that resets before
+// it answers).
 struct Fault {
     enum class Kind {
         None,
@@ -28,6 +30,7 @@ struct Fault {
         WrongLength,    // a read reply one register short, any other reply one byte short
         BadCrc,         // RTU: the reply's CRC is wrong (on TCP the reply goes out as it is)
         DropConnection, // TCP: the connection is closed in place of a reply (RTU: silence)
+        AppliedNoReply, // the request is applied, then silence
     };
     Kind kind = Kind::None;
     int exceptionCode = 0;
@@ -39,6 +42,7 @@ struct Fault {
     static Fault wrongLength() { return {Kind::WrongLength, 0, 0}; }
     static Fault badCrc() { return {Kind::BadCrc, 0, 0}; }
     static Fault dropConnection() { return {Kind::DropConnection, 0, 0}; }
+    static Fault appliedNoReply() { return {Kind::AppliedNoReply, 0, 0}; }
 };
 
 // Which requests a fault hits: slave addresses, function (0 any), registers the request touches.

@@ -72,13 +72,45 @@ int SensorState::baudRate() const {
     return reg::baudRate(image_[reg::kBaudCode]);
 }
 
-int SensorState::read(int first, int count, QVector<uint16_t>* values) const {
+int SensorState::read(int first, int count, QVector<uint16_t>* values) {
     values->resize(count);
     for (int i = 0; i < count; ++i) {
         const int r = first + i;
         (*values)[i] = (r == reg::kUnlock || r == reg::kCommand) ? 0 : image_[r];
     }
+    // The live block's sources, first first: a held block, the target model, then what the
+    // measurement cycle left (no target, or the moving target).
+    if (!held_ && !targets_.isEmpty() && first <= reg::kUnfilteredDistance &&
+        reg::kUnfilteredDistance < first + count)
+        (*values)[reg::kUnfilteredDistance - first] = targetModelDistance();
     return 0;
+}
+
+void SensorState::setTargets(const QVector<SimTarget>& targets) {
+    targets_ = targets;
+    targetDraws_.clear();
+    for (const SimTarget& t : targets_)
+        targetDraws_.emplace_back(t.seed);
+    windowReads_ = 0;
+}
+
+uint16_t SensorState::targetModelDistance() {
+    ++windowReads_;
+    const int low = image_[kRam + reg::kMinRange];
+    const int high = image_[kRam + reg::kMaxRange];
+    uint16_t seen = 0;
+    for (size_t i = 0; i < targetDraws_.size(); ++i) {
+        const SimTarget& t = targets_[static_cast<int>(i)];
+        // Every target draws at every read, so one target's pattern never depends on another's.
+        const bool hit =
+            t.hitReads.isEmpty()
+                ? std::uniform_real_distribution<double>(0.0, 1.0)(targetDraws_[i]) < t.probability
+                : t.hitReads.contains(windowReads_);
+        if (hit && seen == 0 && t.counts >= low && t.counts <= high)
+            seen = clampWord(t.counts);
+    }
+    image_[reg::kUnfilteredDistance] = seen;
+    return seen;
 }
 
 int SensorState::write(int first, const QVector<uint16_t>& values) {
@@ -97,6 +129,8 @@ int SensorState::write(int first, const QVector<uint16_t>& values) {
     const int last = first + static_cast<int>(values.size()) - 1;
     for (int i = 0; i < values.size(); ++i) {
         const int r = first + i;
+        if (r == kRam + reg::kMinRange || r == kRam + reg::kMaxRange)
+            windowReads_ = 0; // the target model counts reads afresh in a new window
         if (r == reg::kUnlock)
             unlocked_ = values[i] == unlockWord_;
         else if (r == reg::kCommand)

@@ -5,8 +5,20 @@
 #include <QVector>
 #include <cstdint>
 #include <optional>
+#include <random>
+#include <vector>
 
 namespace sim {
+
+// A target of the target model: at `counts`, seen at the reads of the live block listed in
+// `hitReads` (1 is the first read since the RAM measuring window 263/264 was written), or, with
+// none listed, at each read with `probability` (a generator seeded with `seed`).
+struct SimTarget {
+    int counts = 0;
+    QVector<int> hitReads;
+    double probability = 1.0;
+    uint32_t seed = 1;
+};
 
 // Values at which a test holds a sensor's live block 520 .. 527.
 struct LiveBlock {
@@ -34,7 +46,7 @@ public:
     // Modbus access to registers first .. first + count - 1 (inside 0 .. 1536; the caller
     // checks the range). Both give 0 or the Modbus exception code; a refused write changes
     // nothing.
-    int read(int first, int count, QVector<uint16_t>* values) const;
+    int read(int first, int count, QVector<uint16_t>* values);
     int write(int first, const QVector<uint16_t>& values);
 
     // One measurement cycle: the live block 520 .. 527 moves on.
@@ -68,6 +80,9 @@ public:
     // As after power-up: RAM copy from the stored set-up, locked, outputs automatic.
     void restart();
 
+    // The target model: while targets are set, a read of the live block gives in 526 the first
+    // target seen at that read inside the RAM window 263 .. 264, else 0. Empty: model off.
+    void setTargets(const QVector<SimTarget>& targets);
     // Holds the live block at `block` from now on (it comes before every other live
     // behaviour); the release lets the block move again from the held cycle count.
     void holdLiveBlock(const LiveBlock& block);
@@ -78,6 +93,7 @@ private:
     void refreshRam(int first, int last);
     int measuredDistance() const;
     void updateOutputs(int distance);
+    uint16_t targetModelDistance();
     void writeHeldBlock();
 
     QVector<uint16_t> image_;
@@ -92,6 +108,9 @@ private:
     bool switch1_ = false;
     bool switch2_ = false;
     int syncLetter_ = 0;
+    QVector<SimTarget> targets_;
+    std::vector<std::mt19937> targetDraws_;
+    int windowReads_ = 0; // reads of the live block since the RAM window was written
     std::optional<LiveBlock> held_;
 };
 

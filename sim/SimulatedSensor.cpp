@@ -1,9 +1,11 @@
 #include "SimulatedSensor.h"
 
+#include "BootLoader.h"
 #include "LineTiming.h"
 #include "SensorRegisters.h"
 #include "SimCrc.h"
 #include "sensor/UnlockWord.h"
+#include "transport/BootLoaderProtocol.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -139,6 +141,15 @@ public:
     Clock::time_point rtuFirst{}, rtuLast{};
     Clock::time_point nextTick{};
 
+    // The boot loader of the bus's first sensor (serial line only), under `mutex`.
+    std::unique_ptr<BootLoader> loader;
+    const Clock::time_point epoch = Clock::now();
+    int64_t micros(Clock::time_point t) const {
+        return std::chrono::duration_cast<std::chrono::microseconds>(t - epoch).count();
+    }
+    Clock::time_point timeOf(int64_t us) const { return epoch + std::chrono::microseconds(us); }
+    bool loaderOwnsLine() const { return loader && loader->ownsLine(); }
+
     void wake() const {
         if (wakeFd >= 0) {
             const uint64_t one = 1;
@@ -164,6 +175,8 @@ public:
     void measure(Clock::time_point now);
     void sendRaw(Clock::time_point now);
     void checkPresence(Clock::time_point now);
+    void serveLoader(Clock::time_point now, Clock::time_point* nextWake);
+    void makeLoader();
     int clientSpeed() const;
     int lineBits() const;
     Nanos rtuGap(int baud) const;
@@ -390,16 +403,63 @@ void SimulatedSensor::Impl::checkPresence(Clock::time_point now) {
 
 void SimulatedSensor::Impl::readPty(Clock::time_point now) {
     char buffer[512];
+    QByteArray bytes;
     for (;;) {
         const ssize_t n = ::read(ptyMaster, buffer, sizeof buffer);
         if (n <= 0)
             break;
-        if (rtuIn.isEmpty())
-            rtuFirst = now;
-        rtuLast = now;
-        rtuIn.append(buffer, static_cast<int>(n));
+        bytes.append(buffer, static_cast<int>(n));
     }
+    if (bytes.isEmpty())
+        return;
+    {
+        // While the boot loader (or the lack of power) owns the line, Modbus hears nothing.
+        std::lock_guard lock(mutex);
+        if (loaderOwnsLine()) {
+            const int speed = options.lineSpeedCheck ? clientSpeed() : BootLoader::kBaudRate;
+            loader->fromHost(bytes, speed, micros(now));
+            return;
+        }
+    }
+    if (rtuIn.isEmpty())
+        rtuFirst = now;
+    rtuLast = now;
+    rtuIn.append(bytes);
     extractRtuFrames(now, false);
+}
+
+void SimulatedSensor::Impl::makeLoader() {
+    if (loader || !options.pty || options.bootLoaderVersion == 0 || bus.sensors().empty())
+        return;
+    BootLoader::Settings settings;
+    settings.version = options.bootLoaderVersion;
+    settings.crcMask = options.bootLoaderCrcMask.value_or(BootLoaderCrcMask::value());
+    settings.resetEntry = options.bootLoaderResetEntry;
+    settings.signOnScript = options.bootLoaderSignOnScript;
+    settings.characterTiming = options.characterTiming;
+    loader = std::make_unique<BootLoader>(*bus.sensors().front(), settings);
+}
+
+void SimulatedSensor::Impl::serveLoader(Clock::time_point now, Clock::time_point* nextWake) {
+    std::vector<BootLoader::Emission> out;
+    int speed = 0;
+    int64_t next = BootLoader::kNever;
+    {
+        std::lock_guard lock(mutex);
+        if (!loader)
+            return;
+        out = loader->advance(micros(now));
+        next = loader->nextEventUs();
+        speed = options.lineSpeedCheck ? clientSpeed() : 0;
+    }
+    for (auto& e : out) {
+        if (speed != 0 && speed != BootLoader::kBaudRate)
+            for (auto& b : e.bytes) // heard at the wrong speed
+                b = static_cast<char>(b ^ 0x80);
+        enqueueLine(e.bytes, BootLoader::kBaudRate, timeOf(e.startUs), 0);
+    }
+    if (next != BootLoader::kNever)
+        *nextWake = std::min(*nextWake, timeOf(next));
 }
 
 void SimulatedSensor::Impl::extractRtuFrames(Clock::time_point now, bool gapElapsed) {
@@ -436,6 +496,18 @@ void SimulatedSensor::Impl::processRtuFrame(const QByteArray& frame, Clock::time
         timing = options.characterTiming;
         if (options.baudRate > 0)
             fallbackBaud = options.baudRate;
+        // The exact reset broadcast, heard at the sensor's own speed, starts its boot loader.
+        if (loader && !loader->ownsLine() && BootLoader::isResetFrame(frame)) {
+            const int sensorBaud = bus.sensors().front()->baudRate();
+            if (speed == 0 || speed == sensorBaud) {
+                auto heard = now;
+                if (timing)
+                    heard = std::max(now, rtuFirst + line::characterTime(sensorBaud, lineBits()) *
+                                                         static_cast<int>(frame.size()));
+                loader->resetHeard(micros(heard));
+                rtuIn.clear();
+            }
+        }
     }
     logChanged.notify_all();
     if (!reply.send)
@@ -567,6 +639,8 @@ void SimulatedSensor::Impl::measure(Clock::time_point now) {
         period = std::max(1, options.livePeriodMs);
         const int speed = options.lineSpeedCheck && ptyMaster >= 0 ? clientSpeed() : 0;
         for (auto& s : bus.sensors()) {
+            if (loaderOwnsLine() && s == bus.sensors().front())
+                continue; // in its boot loader, or without power
             s->tick();
             if (ptyMaster < 0)
                 continue;
@@ -618,6 +692,7 @@ void SimulatedSensor::Impl::run() {
         releaseDue(now);
         auto nextWake = std::min(nextTick, now + std::chrono::milliseconds(100));
         if (ptyMaster >= 0) {
+            serveLoader(now, &nextWake);
             pumpLine(now, &nextWake);
             if (!rtuIn.isEmpty()) {
                 int baud;
@@ -707,6 +782,10 @@ bool SimulatedSensor::start(QString* error) {
     } else {
         d->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if ((!d->options.tcp || d->openTcp(&reason)) && (!d->options.pty || d->openPty(&reason))) {
+            {
+                std::lock_guard lock(d->mutex);
+                d->makeLoader();
+            }
             d->stopRequested = false;
             d->started = true;
             d->thread = std::thread([this] { d->run(); });
@@ -830,6 +909,11 @@ bool SimulatedSensor::setTargetDistance(int address, std::optional<int> counts) 
                       [counts](SensorState& s) { s.setTargetDistance(counts); });
 }
 
+bool SimulatedSensor::setTargets(int address, const QVector<SimTarget>& targets) {
+    return withSensor(d->bus, d->mutex, address,
+                      [&targets](SensorState& s) { s.setTargets(targets); });
+}
+
 bool SimulatedSensor::setNoTarget(int address, bool on) {
     return withSensor(d->bus, d->mutex, address, [on](SensorState& s) { s.setNoTarget(on); });
 }
@@ -891,6 +975,51 @@ void SimulatedSensor::sendRawToLine(const QByteArray& bytes) {
         d->rawToLine.push_back(bytes);
     }
     d->wake();
+}
+
+void SimulatedSensor::powerOff() {
+    {
+        std::lock_guard lock(d->mutex);
+        if (d->loader)
+            d->loader->powerOff(d->micros(Clock::now()));
+    }
+    d->wake();
+}
+
+void SimulatedSensor::powerOn() {
+    {
+        std::lock_guard lock(d->mutex);
+        if (d->loader)
+            d->loader->powerOn(d->micros(Clock::now()));
+    }
+    d->wake();
+}
+
+bool SimulatedSensor::powered() const {
+    std::lock_guard lock(d->mutex);
+    return !d->loader || d->loader->state() != BootLoader::State::PoweredOff;
+}
+
+bool SimulatedSensor::inBootLoader() const {
+    std::lock_guard lock(d->mutex);
+    return d->loader && d->loader->ownsLine() &&
+           d->loader->state() != BootLoader::State::PoweredOff;
+}
+
+void SimulatedSensor::addLoaderFault(const LoaderFaultRule& rule) {
+    std::lock_guard lock(d->mutex);
+    if (d->loader)
+        d->loader->addFault(rule);
+}
+
+std::vector<LoaderTraffic> SimulatedSensor::loaderTraffic() const {
+    std::lock_guard lock(d->mutex);
+    return d->loader ? d->loader->traffic() : std::vector<LoaderTraffic>{};
+}
+
+QByteArray SimulatedSensor::loaderFlash() const {
+    std::lock_guard lock(d->mutex);
+    return d->loader ? d->loader->flash() : QByteArray();
 }
 
 int SimulatedSensor::addFault(const FaultRule& rule) {

@@ -12,6 +12,7 @@
 //     sensor.faultNext(sim::Fault::noReply());
 //     ... the client's requests ...
 //     sensor.requestLog();            // what reached the bus
+#include "BootLoader.h"
 #include "SensorBus.h"
 #include "SensorSeed.h"
 
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace sim {
 
@@ -41,6 +43,13 @@ struct SimOptions {
     SeedFunction seed = modelDefaultsSeed;
     // Empty: the configured setting (BRENNOMAT_UNLOCK_WORD or the program's default).
     std::optional<uint16_t> unlockWord;
+    // The first sensor's boot loader, on the serial line: its version (2 or 3; 0 none),
+    // whether the reset broadcast starts it, its block CRC position mask (empty: the configured
+    // setting, BRENNOMAT_BOOTLOADER_CRC_MASK or the default) and a sign-on script.
+    int bootLoaderVersion = 3;
+    bool bootLoaderResetEntry = true;
+    std::optional<int> bootLoaderCrcMask;
+    QByteArray bootLoaderSignOnScript;
 };
 
 class SimulatedSensor {
@@ -74,6 +83,8 @@ public:
     // Sensor behaviour.
     bool setDeltaTeach(int address, bool on); // a change made at the sensor itself
     bool setTargetDistance(int address, std::optional<int> counts);
+    // The target model of reads of the live block (empty: off); see SensorState::setTargets.
+    bool setTargets(int address, const QVector<SimTarget>& targets);
     bool setNoTarget(int address, bool on);   // register 526 (unfiltered distance) reads 0
     bool setStreaming(int address, bool on);  // ASCII streaming of five digits and CR
     bool setSyncMaster(int address, bool on); // SYNC master sending A..E on the line
@@ -91,6 +102,16 @@ public:
     void setLineSpeedCheck(bool on);
     // Puts bytes on the serial line as if a device sent them.
     void sendRawToLine(const QByteArray& bytes);
+
+    // The first sensor's power (its boot loader starts at power-on) and boot loader: faults,
+    // what it heard and said, its flash.
+    void powerOff();
+    void powerOn();
+    bool powered() const;
+    bool inBootLoader() const;
+    void addLoaderFault(const LoaderFaultRule& rule);
+    std::vector<LoaderTraffic> loaderTraffic() const;
+    QByteArray loaderFlash() const;
 
     // Faults; the id removes one again.
     int addFault(const FaultRule& rule);

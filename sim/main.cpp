@@ -3,13 +3,16 @@
 #include "SensorSeed.h"
 #include "SimulatedSensor.h"
 #include "sensor/UnlockWord.h"
+#include "transport/BootLoaderProtocol.h"
 
 #include <QString>
 #include <QStringList>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <pthread.h>
+#include <thread>
 
 namespace {
 
@@ -17,6 +20,7 @@ void usage() {
     std::fprintf(stderr,
                  "usage: brennomat-sensor-sim [--tcp PORT] [--pty] [--model MODELID]\n"
                  "                            [--address N]... [--baud RATE] [--no-target]\n"
+                 "                            [--bootloader 2|3] [--no-reset-entry]\n"
                  "  --tcp PORT     Modbus TCP on 127.0.0.1 (0: the system chooses the port)\n"
                  "  --pty          Modbus RTU on a pseudo-terminal pair\n"
                  "  --model ID     model ID of the sensors (default 1000)\n"
@@ -24,7 +28,12 @@ void usage() {
                  "  --baud RATE    the sensors' line speed with real character timing on the\n"
                  "                 pseudo-terminal (9600, 19200, 38400, 57600 or 115200)\n"
                  "  --no-target    start without a target (unfiltered distance 0); SIGUSR1\n"
-                 "                 switches the target off and on while serving\n");
+                 "                 switches the target off and on while serving\n"
+                 "  --bootloader V the first sensor's boot loader version, 2 or 3 (default 3)\n"
+                 "  --no-reset-entry  the sensor ignores the reset broadcast; its boot loader\n"
+                 "                 then only starts at power-on\n"
+                 "Lines on standard input: \"power off\" and \"power on\" switch the first\n"
+                 "sensor's power (its boot loader signs on for a second after power-on).\n");
 }
 
 std::optional<int> number(const QString& text, int low, int high) {
@@ -61,6 +70,13 @@ int main(int argc, char** argv) {
             options.pty = true;
         } else if (a == "--no-target") {
             noTarget = true;
+        } else if (a == "--no-reset-entry") {
+            options.bootLoaderResetEntry = false;
+        } else if (a == "--bootloader") {
+            const auto text = value();
+            if (!text || (*text != "2" && *text != "3"))
+                return fail("--bootloader needs 2 or 3");
+            options.bootLoaderVersion = text->toInt();
         } else if (a == "--tcp" || a == "--model" || a == "--address" || a == "--baud") {
             const auto text = value();
             if (!text)
@@ -122,6 +138,8 @@ int main(int argc, char** argv) {
                      "brennomat-sensor-sim: %s is not a 16-bit number; the default "
                      "unlock word is used\n",
                      UnlockWord::kEnvironmentVariable);
+    if (!BootLoaderCrcMask::settingValid())
+        std::fprintf(stderr, "brennomat-sensor-sim: %s\n", BootLoaderCrcMask::refusedMessage());
 
     sim::SimulatedSensor simulator(options);
     auto applyTarget = [&] {
@@ -140,11 +158,33 @@ int main(int argc, char** argv) {
         std::printf("pty %s\n", simulator.ptyPath().toLocal8Bit().constData());
     std::fflush(stdout);
 
+    // Power switching by hand, so a user can walk the power-cycle path of a firmware update.
+    std::thread console([&simulator] {
+        char line[128];
+        while (std::fgets(line, sizeof line, stdin)) {
+            const QString command = QString::fromLocal8Bit(line).simplified().toLower();
+            if (command == "power off") {
+                simulator.powerOff();
+                std::printf("power off\n");
+            } else if (command == "power on") {
+                simulator.powerOn();
+                std::printf("power on\n");
+            } else if (!command.isEmpty()) {
+                std::fprintf(stderr, "brennomat-sensor-sim: say \"power off\" or \"power on\"\n");
+            }
+            std::fflush(stdout);
+        }
+    });
+    console.detach(); // it may sit in a read of standard input until the program ends
+
     int received = 0;
     while (sigwait(&stopSignals, &received) == 0 && received == SIGUSR1) {
         noTarget = !noTarget;
         applyTarget();
     }
     simulator.stop();
-    return 0;
+    // The console thread may still sit in its read and use the simulator: end here, before
+    // anything is destroyed under it.
+    std::fflush(stdout);
+    std::_Exit(0);
 }

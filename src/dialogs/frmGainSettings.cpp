@@ -105,6 +105,7 @@ frmGainSettings::frmGainSettings(QWidget* parent) : QDialog(parent) {
 }
 
 frmGainSettings::~frmGainSettings() {
+    Module1::ReleaseControlSignals(this);
     modSetControlStyles::RemoveFormToolTips(this);
     WindowRegistry::remove(this);
 }

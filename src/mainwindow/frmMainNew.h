@@ -10,6 +10,7 @@
 //   frmMainNewTransfers.cpp  Group Control and the moves between the Workspace and the Sensor
 //   frmMainNewFiles.cpp      the set-up file commands
 //   frmMainNewToolbarCommands.cpp  the toolbar's commands, drops and presses at disabled buttons
+//   frmMainNewUpdate.cpp     the start-up check for a newer program version
 //   frmMainNewViews*.cpp     toolbar, views, menus by connection, status timer, live-data entry
 //   frmMainNewDiagram*.cpp   the set-up diagram
 //   frmMainNewLive*.cpp      the live displays over the diagram: meters, transistors, overlay
@@ -44,6 +45,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QTimer;
+class QUrl;
 class Transistor;
 class Voltmeter;
 class DiagramCanvas;
@@ -52,8 +54,13 @@ class ProgressBar;
 class SensorPicture;
 class ShapeControl;
 class clsLabelAndMarker2;
+class clsLoadAndGo;
 class clsSensor;
+class ctlHysterisis;
 class clsToolBarItem;
+
+// The switch (1 or 2) whose hysteresis the pop-up showed last.
+extern short gHysteresisSwitch;
 
 class frmMainNew : public QMainWindow {
     Q_OBJECT
@@ -86,6 +93,13 @@ public:
     // Connect and Disconnect (frmMainNewConnect.cpp).
     void mnuConnect_Click();
     void mnuDisconnect_Click();
+    // The start-up check for a newer program version (frmMainNewUpdate.cpp): run once by the
+    // first activation, bounded in time, silent on every failure; no traffic while no update
+    // site is configured.
+    void CheckForProgramUpdate();
+    // Downloads one file of the update site to a local path (an existing file there is removed
+    // first); 0 on success.
+    long DownloadFile(const QUrl& url, const QString& localPath);
 
     // ---- Commands (frmMainNewCommands.cpp, frmMainNewTransfers.cpp, frmMainNewFiles.cpp,
     //      frmMainNewToolbarCommands.cpp) ------------------------------------------------------
@@ -93,16 +107,8 @@ public:
     // open) every other command, drop and press on the toolbar frame does nothing. The toolbar's
     // toggles are put off until the running command has returned, so they never disagree with
     // their state.
-    //
-    // The in-place editor's commit of a pending edit, as the commands ask it (answers True when
-    // the pending value failed its checks). Until the editor comes no edit is ever pending and it
-    // answers False; tests may give it an answer.
-    struct PendingEditCheck {
-        std::function<bool()> answer;
-        bool CheckLoadAndGo() const { return answer ? answer() : false; }
-    };
-    PendingEditCheck LGStandIn;
-    PendingEditCheck* LG = &LGStandIn;
+    // The commands that commit a pending in-place edit first ask LG (below) and stop when its
+    // pending value fails its checks.
 
     // Group Control and the moves (frmMainNewTransfers.cpp).
     void mnuNetList_Click();
@@ -277,6 +283,10 @@ public:
     QAction* mnuProbem = nullptr;
     QAction* mnuWebsite = nullptr;
     QAction* mnuWebFirmwareUpdate = nullptr;
+    // Help "Send SENSOR configuration to Dravo...": hidden; enabled while a sensor is connected.
+    QAction* mnuEmailDiag = nullptr;
+    // Shows the diagnostic dump window modeless (the one already open, if any).
+    void mnuEmailDiag_Click();
     // Enables or disables a menu item, a submenu or a toolbar item: the one routine through
     // which they are enabled (the window gate, ui/WindowGate.h).
     void SetItemEnabled(QObject* item, bool wanted);
@@ -528,6 +538,59 @@ public:
 private:
     void BuildLiveDesign();  // frmMainNewLiveLayout.cpp: the controls above at their places
     void LoadLiveDisplays(); // Load: the animation over the toolbar, the bars' first colours
+
+public:
+    // ---- In-place editing and the hysteresis pop-up (frmMainNewEditing.cpp) -----------------
+    // The one in-place editor: made at Load, released at Unload.
+    clsLoadAndGo* LG = nullptr;
+    // The editor's box beside a marker's glyph, hidden while no edit is open.
+    MaskedEdit* numParameter = nullptr;
+    // The hysteresis pop-up over a switch's set-point step.
+    ::ctlHysterisis* ctlHysterisis = nullptr;
+    // The Workspace view was shown at the last mouse move over the diagram.
+    bool hoverInWorkspace = false;
+    // Fire of the editable markers' click sources.
+    void lamMinRange_Fire();
+    void lamMaxRange_Fire();
+    void lamMinEndpoint_Fire();
+    void lamMaxEndpoint_Fire();
+    void lamMinOutput_Fire();
+    void lamMaxOutput_Fire();
+    void lamSwitch1Setpoint_Fire();
+    void lamSwitch1Setpoint2_Fire();
+    void lamSwitch2Setpoint_Fire();
+    void lamSwitch2Setpoint2_Fire();
+    // 35 opens the low voltage level, anything else the low current level; 36 / 38 alike.
+    void OpenMinOutputEditor(int pNumber);
+    void OpenMaxOutputEditor(int pNumber);
+    // The right button: invert the analog slope or a switch's polarity, after a question.
+    void lamMinEndpoint_FireRight();
+    void lamMaxEndpoint_FireRight();
+    void lamSwitch1Setpoint_FireRight();
+    void lamSwitch2Setpoint_FireRight();
+    void InvertEndpointSlope();
+    void numParameter_LostFocus();
+    void numParameter_KeyPress(int& KeyAscii);
+    void numParameter_KeyDown(int& KeyCode, int Shift);
+    // A click on the window's own surface (not on a control).
+    void Form_Click();
+    // The mouse moved over the window's own surface (twips of the client area).
+    void Form_MouseMove(int Button, int Shift, float X, float Y);
+    void ctlHysterisis_Click();
+    void ctlHysterisis_LostFocus();
+    void LG_Redraw();
+    void LG_OpenNextMarker(int pNumber);
+    // A distance as the diagram writes it: its number in the unit's format, a blank, the unit.
+    static QString HysteresisDistanceText(double distance);
+
+private:
+    void BuildEditingDesign();    // the box and the pop-up at their design places
+    void CreateEditor();          // Load: LG with this window as its controlling form
+    void ConnectDiagramEditing(); // Load, after the markers: their click sources' handlers
+    void ReleaseEditor();         // Unload
+    void ShowHysteresisPopup(int switchNumber, double mid, double cx);
+    void InvertSwitchPolarity(int switchNumber);
+    bool AskInvert(const QString& question);
 
 public:
     // The screen's dots per inch (x, y) as the DPI warning sees them; tests put in their own.

@@ -6,6 +6,7 @@
 #include "mainwindow/frmMainNew.h"
 
 #include "diagram/XferProgress.h"
+#include "mainwindow/clsLoadAndGo.h"
 #include "platform/MessageService.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -86,7 +87,7 @@ void frmMainNew::ConnectCommands() {
 }
 
 bool frmMainNew::CommandBlocked() {
-    return CommandScope::active() || LG->CheckLoadAndGo();
+    return CommandScope::active() || (LG && LG->CheckLoadAndGo());
 }
 
 void frmMainNew::StartTransferAnimation(const QString& source, const QString& destination) {

@@ -223,6 +223,7 @@ void frmMainNew::BuildDesign() {
 
     BuildDiagramDesign(); // frmMainNewDiagramLayout.cpp
     BuildLiveDesign();    // frmMainNewLiveLayout.cpp
+    BuildEditingDesign(); // frmMainNewEditing.cpp
 
     shpWorkspace->lower();
     shpFilespace->lower();

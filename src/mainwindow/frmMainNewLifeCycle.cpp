@@ -1,6 +1,7 @@
 // The main window's life cycle: Load, Activate, Unload, the "AUTO" command line, the user
 // folders, the DPI warning, the window-wide key and mouse handlers, the help-tip images, Exit
 // and About.
+#include "mainwindow/clsLoadAndGo.h"
 #include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
 
@@ -84,6 +85,7 @@ frmMainNew::frmMainNew(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmMainNew::~frmMainNew() {
+    Module1::ReleaseControlSignals(this);
     if (gMainForm == this)
         gMainForm = nullptr;
     WindowRegistry::remove(this);
@@ -105,6 +107,8 @@ void frmMainNew::Form_Load() {
         if (control->focusPolicy() & Qt::TabFocus)
             control->setFocusPolicy(Qt::FocusPolicy(control->focusPolicy() & ~Qt::TabFocus));
     }
+
+    CreateEditor(); // LG, driving this window
 
     GlobalObjectsOwner::Create(MainMBAxp);
 
@@ -135,6 +139,7 @@ void frmMainNew::Form_Load() {
     BuildDiagramBoxes();
     BuildToolbar();
     BuildDiagramMarkers();
+    ConnectDiagramEditing();
 
     modEnums::InitEnums();
     gModelNames = modComboOption::ParameterOptionList(99);
@@ -281,6 +286,7 @@ void frmMainNew::Form_Activate() {
         // Set first: the box below activates the window again when it closes.
         activatedOnce_ = true;
         WarnWhenNot96Dpi();
+        CheckForProgramUpdate();
     }
     if (!gAutoConnectMode.isEmpty()) {
         // Cleared before connecting, so the activation after the connection dialog does not
@@ -364,6 +370,7 @@ void frmMainNew::Form_Unload() {
             MessageService::plainMessageBox(QStringLiteral("Error saving ini parameters"));
     }
 
+    ReleaseEditor();
     modSetControlStyles::RemoveFormToolTips(this);
     UnloadOtherWindows();
     GlobalObjectsOwner::Destroy();
@@ -441,6 +448,10 @@ void frmMainNew::imgEnableTTT_Click() {
 }
 
 void frmMainNew::mnuExit_Click() {
+    // A pending in-place edit is committed first; a value that fails its checks keeps the
+    // program running with the edit open.
+    if (LG && LG->CheckLoadAndGo())
+        return;
     close();
 }
 

@@ -4,7 +4,9 @@
 #include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
 
+#include "platform/WindowRegistry.h"
 #include "ui/WindowGate.h"
+#include "ui/WindowTable.h"
 
 #include <QAction>
 #include <QMenu>
@@ -132,6 +134,9 @@ void frmMainNew::BuildMenuBar() {
     mnuWebsite = item(mnuHelp, mnuAbout, "mnuWebsite", "Web Site...");
     mnuHelp->insertSeparator(mnuAbout);
     mnuWebFirmwareUpdate = item(mnuHelp, mnuAbout, "mnuWebFirmwareUpdate", "Check for Updates...");
+    mnuEmailDiag = item(mnuHelp, mnuAbout, "mnuEmailDiag", "Send SENSOR configuration to Dravo...");
+    mnuEmailDiag->setVisible(false);
+    connect(mnuEmailDiag, &QAction::triggered, this, &frmMainNew::mnuEmailDiag_Click);
     mnuHelp->insertSeparator(mnuAbout);
 
     // The windows the items open, for the gate.
@@ -149,6 +154,7 @@ void frmMainNew::BuildMenuBar() {
         {mnuRTCompCal, "frmTRCalibrate"},
         {mnuRangeTest, "frmRangeTest"},
         {mnuWebFirmwareUpdate, "frmWebFirmwareUpdate"},
+        {mnuEmailDiag, "frmEmailDiag"},
         {mnuAbout, "frmSplash"},
     };
     for (const auto& w : windows)
@@ -161,6 +167,23 @@ void frmMainNew::BuildMenuBar() {
         SetItemEnabled(a, true);
     SetItemEnabled(mnuCommunication, false);
     mnuRTCompCal->setVisible(false);
+}
+
+void frmMainNew::mnuEmailDiag_Click() {
+    const QString name = QStringLiteral("frmEmailDiag");
+    QWidget* window = nullptr;
+    for (QObject* w : WindowRegistry::all())
+        if (w && w->objectName() == name && w->property("visible").toBool())
+            window = qobject_cast<QWidget*>(w);
+    if (!window) {
+        window = WindowTable::create(name, this);
+        if (!window)
+            return;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void frmMainNew::SetItemEnabled(QObject* target, bool wanted) {

@@ -54,6 +54,7 @@ void frmMainNew::ApplyConnectionTable(bool connected) {
     SetItemEnabled(mnuReadSensor, connected);
     SetItemEnabled(mnuWriteSensor, connected);
     SetItemEnabled(mnuRangeTest, connected);
+    SetItemEnabled(mnuEmailDiag, connected);
     SetItemEnabled(mnuAnalogTest,
                    connected && !modModelModule::IsREMOTE(short(gSensorSetup->Parameter(99))));
     if (!connected)

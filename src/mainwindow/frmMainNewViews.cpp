@@ -1,6 +1,7 @@
 // The three set-up spaces as views of the main window (Workspace, Sensor, File): what entering
 // and leaving each does, the compare icons and their reports, the Teach and output buttons, the
 // description box, the Defaults menu by connection, and the live windows.
+#include "mainwindow/clsLoadAndGo.h"
 #include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
 
@@ -278,7 +279,9 @@ void frmMainNew::mnuWorkspace_Click() {
 }
 
 void frmMainNew::mnuStandard_Click() {
-    // The commit of a pending in-place edit comes here with the in-place editor.
+    // Opening the submenu commits a pending in-place edit; the menu opens whatever the outcome.
+    if (LG)
+        (void)LG->CheckLoadAndGo();
 }
 
 // ---- Compare icons -----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <optional>
 
 namespace Clock {
 
@@ -10,6 +11,7 @@ int64_t gManualNow = 0;
 int64_t manualNow() {
     return gManualNow;
 }
+std::optional<QDateTime> gFixedLocal;
 } // namespace
 
 int64_t nowMs() {
@@ -35,6 +37,17 @@ void Manual::advance(int64_t ms) {
 }
 void Manual::set(int64_t ms) {
     gManualNow = ms;
+}
+
+QDateTime localNow() {
+    return gFixedLocal ? *gFixedLocal : QDateTime::currentDateTime();
+}
+
+FixedLocalTime::FixedLocalTime(const QDateTime& when) {
+    gFixedLocal = when;
+}
+FixedLocalTime::~FixedLocalTime() {
+    gFixedLocal.reset();
 }
 
 } // namespace Clock

@@ -1,6 +1,7 @@
 #pragma once
 // The program's one source of elapsed time. Tests may install a manual clock so that
 // time-dependent logic (timeouts of pure classifiers, running averages) runs without sleeping.
+#include <QDateTime>
 #include <cstdint>
 
 namespace Clock {
@@ -21,6 +22,18 @@ public:
     Manual& operator=(const Manual&) = delete;
     void advance(int64_t ms);
     void set(int64_t ms);
+};
+
+// The local date and time, as time stamps in file names take it.
+QDateTime localNow();
+
+// Tests: while one lives, localNow gives `when`.
+class FixedLocalTime {
+public:
+    explicit FixedLocalTime(const QDateTime& when);
+    ~FixedLocalTime();
+    FixedLocalTime(const FixedLocalTime&) = delete;
+    FixedLocalTime& operator=(const FixedLocalTime&) = delete;
 };
 
 } // namespace Clock

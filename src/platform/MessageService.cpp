@@ -16,15 +16,10 @@ public:
     }
     PlainResult showPlain(const Request& r) override {
         std::fprintf(stderr, "[%s] %s\n", qPrintable(r.caption), qPrintable(r.text));
-        switch (r.buttons) {
-        case PlainButtons::YesNo:
-        case PlainButtons::YesNoCancel:
-            return PlainResult::Yes;
-        case PlainButtons::RetryCancel:
-            return PlainResult::Cancel;
-        default:
-            return PlainResult::Ok;
-        }
+        if (r.defaultButton)
+            return defaultButtonOf(r);
+        // Kept from before boxes had a default: a box without one is answered as ever.
+        return r.buttons == PlainButtons::RetryCancel ? PlainResult::Cancel : defaultButtonOf(r);
     }
 };
 
@@ -40,18 +35,55 @@ Responder* responder() {
     return gResponder ? gResponder : &gStderrResponder;
 }
 
+PlainResult defaultButtonOf(const Request& request) {
+    auto first = [&] {
+        switch (request.buttons) {
+        case PlainButtons::YesNo:
+        case PlainButtons::YesNoCancel:
+            return PlainResult::Yes;
+        case PlainButtons::RetryCancel:
+            return PlainResult::Retry;
+        default:
+            return PlainResult::Ok;
+        }
+    };
+    if (!request.defaultButton)
+        return first();
+    const PlainResult d = *request.defaultButton;
+    bool offered = false;
+    switch (request.buttons) {
+    case PlainButtons::Ok:
+        offered = d == PlainResult::Ok;
+        break;
+    case PlainButtons::OkCancel:
+        offered = d == PlainResult::Ok || d == PlainResult::Cancel;
+        break;
+    case PlainButtons::YesNo:
+        offered = d == PlainResult::Yes || d == PlainResult::No;
+        break;
+    case PlainButtons::YesNoCancel:
+        offered = d == PlainResult::Yes || d == PlainResult::No || d == PlainResult::Cancel;
+        break;
+    case PlainButtons::RetryCancel:
+        offered = d == PlainResult::Retry || d == PlainResult::Cancel;
+        break;
+    }
+    return offered ? d : first();
+}
+
 QString programTitle() {
     return QStringLiteral("Brennomat");
 }
 
 PlainResult plainMessageBox(const QString& text, PlainButtons buttons, PlainIcon icon,
-                            const QString& caption) {
+                            const QString& caption, std::optional<PlainResult> defaultButton) {
     Request r;
     r.kind = BoxKind::Plain;
     r.caption = caption.isEmpty() ? programTitle() : caption;
     r.text = text;
     r.icon = icon;
     r.buttons = buttons;
+    r.defaultButton = defaultButton;
     return responder()->showPlain(r);
 }
 
@@ -78,15 +110,7 @@ PlainResult RecordingResponder::showPlain(const Request& request) {
         plainAnswers.erase(plainAnswers.begin());
         return a;
     }
-    switch (request.buttons) {
-    case PlainButtons::YesNo:
-    case PlainButtons::YesNoCancel:
-        return PlainResult::Yes;
-    case PlainButtons::RetryCancel:
-        return PlainResult::Retry;
-    default:
-        return PlainResult::Ok;
-    }
+    return defaultButtonOf(request);
 }
 
 QStringList RecordingResponder::texts() const {

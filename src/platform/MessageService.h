@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The type of one of the program's own boxes.
@@ -40,7 +41,14 @@ struct Request {
     QString text;
     PlainIcon icon = PlainIcon::None;        // plain boxes
     PlainButtons buttons = PlainButtons::Ok; // plain boxes
+    // Plain boxes: the button that Enter presses and that has the focus when the box opens;
+    // nullopt for the first button.
+    std::optional<PlainResult> defaultButton;
 };
+
+// The default button of a plain box: the one the request names when the box has it, else the
+// box's first button.
+PlainResult defaultButtonOf(const Request& request);
 
 // Shows one box modally and returns when it has closed. For program boxes the return value is
 // the answer of a question (ignored otherwise); for plain boxes, the button pressed.
@@ -52,19 +60,22 @@ public:
 };
 
 // Installs the responder (not owned); nullptr restores the default, which logs to stderr and
-// answers No / the first button, so a program without a UI never blocks.
+// answers No to the program's questions and the default button of a plain box, so a program
+// without a UI never blocks.
 void setResponder(Responder* responder);
 Responder* responder();
 
 // The program's title, used as the caption of plain boxes that pass none.
 QString programTitle();
 
-// Opens a plain system message box.
+// Opens a plain system message box; `defaultButton` (one of its buttons) is the button Enter
+// presses, the first button when none is given.
 PlainResult plainMessageBox(const QString& text, PlainButtons buttons = PlainButtons::Ok,
-                            PlainIcon icon = PlainIcon::None, const QString& caption = QString());
+                            PlainIcon icon = PlainIcon::None, const QString& caption = QString(),
+                            std::optional<PlainResult> defaultButton = std::nullopt);
 
 // A test responder: records every request and answers from a script (front first); with the
-// script empty, questions are answered with `defaultAnswer` and plain boxes with their first
+// script empty, questions are answered with `defaultAnswer` and plain boxes with their default
 // button.
 class RecordingResponder : public Responder {
 public:

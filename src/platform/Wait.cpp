@@ -1,5 +1,7 @@
 #include "platform/Wait.h"
 
+#include "platform/Clock.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -8,7 +10,22 @@
 
 namespace Wait {
 
-bool until(const std::function<bool()>& done, int timeoutMs, int pollMs) {
+namespace {
+Clock::Manual* gVirtualClock = nullptr;
+} // namespace
+
+VirtualTime::VirtualTime(Clock::Manual& clock) {
+    gVirtualClock = &clock;
+}
+
+VirtualTime::~VirtualTime() {
+    gVirtualClock = nullptr;
+}
+
+namespace {
+
+bool runUntil(const std::function<bool()>& done, int timeoutMs, int pollMs,
+              QEventLoop::ProcessEventsFlags flags) {
     if (done())
         return true;
     QDeadlineTimer deadline(timeoutMs < 0 ? 0 : timeoutMs);
@@ -22,12 +39,28 @@ bool until(const std::function<bool()>& done, int timeoutMs, int pollMs) {
     while (!done()) {
         if (deadline.hasExpired())
             return done();
-        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
+        loop.processEvents(flags | QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
     }
     return true;
 }
 
+} // namespace
+
+bool until(const std::function<bool()>& done, int timeoutMs, int pollMs) {
+    return runUntil(done, timeoutMs, pollMs, QEventLoop::AllEvents);
+}
+
+bool untilWithoutInput(const std::function<bool()>& done, int timeoutMs, int pollMs) {
+    return runUntil(done, timeoutMs, pollMs, QEventLoop::ExcludeUserInputEvents);
+}
+
 void yieldFor(int ms) {
+    if (gVirtualClock) {
+        doEvents();
+        if (ms > 0)
+            gVirtualClock->advance(ms);
+        return;
+    }
     if (ms <= 0) {
         doEvents();
         return;
@@ -43,6 +76,11 @@ void doEvents() {
 }
 
 void sleepNoEvents(int ms) {
+    if (gVirtualClock) {
+        if (ms > 0)
+            gVirtualClock->advance(ms);
+        return;
+    }
     QThread::msleep(ms > 0 ? static_cast<unsigned long>(ms) : 0);
 }
 

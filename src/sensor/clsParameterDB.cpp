@@ -361,3 +361,15 @@ bool clsParameterDB::LessThanValue(const ParameterEntry& Control1, double Value2
                   QStringLiteral("'.");
     return false;
 }
+
+bool clsParameterDB::InRangeFor(const ParameterEntry& Control, short pNumber, clsSensor* Override) {
+    const double minimum = MinValue(pNumber, Override);
+    const double maximum = MaxValue(pNumber, Override);
+    const auto x = entryValue(Control);
+    if (x && minimum <= *x && *x <= maximum)
+        return true;
+    rangeError_ = QStringLiteral("The value of the parameter '") + entryLabel(Control) +
+                  QStringLiteral("' must be inclusively between ") + FormatLimit(pNumber, minimum) +
+                  QStringLiteral(" and ") + FormatLimit(pNumber, maximum) + QStringLiteral(".");
+    return false;
+}

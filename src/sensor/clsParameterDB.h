@@ -73,6 +73,8 @@ public:
     bool GreaterThan(const ParameterEntry& Control1, const ParameterEntry& Control2);
     bool GreaterThanValue(const ParameterEntry& Control1, double Value2);
     bool LessThanValue(const ParameterEntry& Control1, double Value2);
+    // InRange against the limits of Override's model (a set-up other than the Workspace).
+    bool InRangeFor(const ParameterEntry& Control, short pNumber, clsSensor* Override);
     QString RangeError() const { return rangeError_; }
 
     static bool IsDistanceParameter(short pNumber);

@@ -1,5 +1,6 @@
 #include "services/Module1.h"
 
+#include "platform/Clock.h"
 #include "platform/Paths.h"
 
 #include <QDateTime>
@@ -12,7 +13,7 @@ namespace {
 const int32_t kBaudRates[] = {9600, 19200, 38400, 57600, 115200};
 
 QString timeStamp() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("_yyMMdd_HHmmss"));
+    return Clock::localNow().toString(QStringLiteral("_yyMMdd_HHmmss"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "services/WebSite.h"
 
+#include <QByteArray>
 #include <QHostAddress>
-#include <QUrl>
 
 namespace WebSite {
 
@@ -26,9 +26,8 @@ QString baseOf(const QString& text) {
     if (host.isEmpty() || !url.userInfo().isEmpty() || !url.path().isEmpty() || url.hasQuery() ||
         url.hasFragment())
         return {};
-    const bool secure = scheme == QLatin1String("https");
-    const bool loopback = scheme == QLatin1String("http") && isLoopbackHost(url.host());
-    if (!secure && !loopback)
+    if (scheme != QLatin1String("https") &&
+        !(scheme == QLatin1String("http") && isLoopbackHost(url.host())))
         return {};
     const int port = url.port();
     if (port == 0)
@@ -48,6 +47,30 @@ QString base() {
 bool settingValid() {
     const QString text = QString::fromLocal8Bit(qgetenv(kEnvironmentVariable)).trimmed();
     return text.isEmpty() || !baseOf(text).isEmpty();
+}
+
+bool isOfSite(const QUrl& url) {
+    const QString b = base();
+    if (b.isEmpty() || !url.isValid() || !url.userInfo().isEmpty())
+        return false;
+    const QUrl site(b, QUrl::StrictMode);
+    return url.scheme().compare(site.scheme(), Qt::CaseInsensitive) == 0 &&
+           url.host().compare(site.host(), Qt::CaseInsensitive) == 0 && url.port() == site.port();
+}
+
+QUrl address(const QString& folder, const QString& remoteFile) {
+    const QString b = base();
+    if (b.isEmpty())
+        return {};
+    return QUrl(b + folder + remoteFile, QUrl::StrictMode);
+}
+
+QUrl fileAddress(const QString& folder, const QString& name) {
+    const QString b = base();
+    if (b.isEmpty() || name.isEmpty())
+        return {};
+    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(name));
+    return QUrl(b + folder + QLatin1Char('/') + segment, QUrl::StrictMode);
 }
 
 } // namespace WebSite

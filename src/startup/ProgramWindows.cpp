@@ -7,9 +7,8 @@
 #include "connection/frmNetList.h"
 #include "connection/frmSensorSource.h"
 #include "connection/frmSetInterface.h"
-#include "dialogs/frmActive2Default.h"
-#include "dialogs/frmTRCalibrate.h"
 #include "dialogs/GainSettingsLauncher.h"
+#include "dialogs/frmActive2Default.h"
 #include "dialogs/frmGainSettings.h"
 #include "dialogs/frmGainTable.h"
 #include "dialogs/frmMeasurements.h"
@@ -19,9 +18,24 @@
 #include "dialogs/frmRestricted.h"
 #include "dialogs/frmSelectPreset.h"
 #include "dialogs/frmSwitches.h"
+#include "dialogs/frmTRCalibrate.h"
 #include "dialogs/frmTollvanePrefs.h"
 #include "dialogs/frmWiring.h"
+#include "maintenance/frmAnalogTest.h"
+#include "maintenance/frmEmailDiag.h"
+#include "maintenance/frmFieldUpdate.h"
+#include "maintenance/frmFieldUpdate2.h"
+#include "maintenance/frmLoopbackTest.h"
+#include "maintenance/frmWebFirmwareUpdate.h"
+#include "maintenance/frmNewFeatures.h"
+#include "maintenance/frmRangeTest.h"
+#include "maintenance/frmTest.h"
 #include "mainwindow/frmMainNew.h"
+#include "monitoring/frmLargeDisplay.h"
+#include "monitoring/frmLogging.h"
+#include "monitoring/frmOSEditChart.h"
+#include "monitoring/frmStatistics.h"
+#include "monitoring/frmStripChart.h"
 #include "services/GlobalObjects.h"
 #include "startup/frmSplash.h"
 #include "startup/modPublicClasses.h"
@@ -79,6 +93,20 @@ void Register() {
     add<frmMisc>("frmMisc");
     add<frmRawData>("frmRawData");
     add<frmRestricted>("frmRestricted");
+    add<frmRangeTest>("frmRangeTest");
+    add<frmAnalogTest>("frmAnalogTest");
+    add<frmEmailDiag>("frmEmailDiag");
+    add<frmTest>("frmTest");
+    add<frmNewFeatures>("frmNewFeatures");
+    add<frmFieldUpdate>("frmFieldUpdate");
+    add<frmFieldUpdate2>("frmFieldUpdate2");
+    add<frmLoopbackTest>("frmLoopbackTest");
+    add<frmLogging>("frmLogging");
+    add<frmWebFirmwareUpdate>("frmWebFirmwareUpdate");
+    add<frmStatistics>("frmStatistics");
+    add<frmStripChart>("frmStripChart");
+    add<frmOSEditChart>("frmOSEditChart");
+    add<frmLargeDisplay>("frmLargeDisplay");
 }
 
 } // namespace ProgramWindows

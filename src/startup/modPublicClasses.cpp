@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "sensor/LiveDataRouting.h"
+#include "sensor/clsFieldUpdate.h"
 #include "sensor/clsParameterDB.h"
 #include "sensor/clsSensor.h"
 #include "sensor/clsUnits.h"
@@ -9,7 +10,6 @@
 #include "services/clsRegSettings.h"
 #include "services/clsTollvaneINI.h"
 #include "transport/clsComPort.h"
-#include "transport/clsFieldUpdate.h"
 #include "transport/clsModbus.h"
 #include "transport/clsTimeouts.h"
 

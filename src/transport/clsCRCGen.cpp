@@ -2,13 +2,32 @@
 
 #include <algorithm>
 
-clsCRCGen::clsCRCGen() {
+namespace {
+
+std::array<uint16_t, 256> buildTable() {
+    std::array<uint16_t, 256> table{};
     for (int i = 0; i < 256; ++i) {
         uint16_t crc = static_cast<uint16_t>(i);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : (crc >> 1);
-        m_table[i] = crc;
+        table[static_cast<size_t>(i)] = crc;
     }
+    return table;
+}
+
+const std::array<uint16_t, 256>& table() {
+    static const std::array<uint16_t, 256> t = buildTable();
+    return t;
+}
+
+} // namespace
+
+clsCRCGen::clsCRCGen() {
+    table();
+}
+
+uint16_t clsCRCGen::TableEntry(uint8_t index) {
+    return table()[index];
 }
 
 uint16_t clsCRCGen::CRC16(const uint8_t* bytes, int length) const {
@@ -16,7 +35,7 @@ uint16_t clsCRCGen::CRC16(const uint8_t* bytes, int length) const {
     if (!bytes)
         return crc;
     for (int i = 0; i < length; ++i)
-        crc = static_cast<uint16_t>((crc >> 8) ^ m_table[(crc ^ bytes[i]) & 0xFF]);
+        crc = static_cast<uint16_t>((crc >> 8) ^ TableEntry(static_cast<uint8_t>(crc ^ bytes[i])));
     return crc;
 }
 

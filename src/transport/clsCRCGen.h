@@ -15,6 +15,6 @@ public:
     // The bytes with their CRC appended, low byte first.
     QByteArray AddCRC16ToString(const QByteArray& text) const;
 
-private:
-    std::array<uint16_t, 256> m_table{};
+    // Entry `index` of the one table every CRC of the program is computed from.
+    static uint16_t TableEntry(uint8_t index);
 };

@@ -1,13 +1,16 @@
 #include "transport/clsComPort.h"
 
+#include "platform/Clock.h"
 #include "platform/ComPortMap.h"
 #include "platform/Wait.h"
 #include "services/GlobalObjects.h"
 #include "services/clsTollvaneINI.h"
+#include "transport/RawPortBackend.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -162,14 +165,35 @@ QString clsComPort::SurveyReport() {
 
 bool clsComPort::OpenComPort(int16_t port, int32_t baudRate) {
     // Never leak the port opened before.
-    if (m_fd >= 0)
+    if (isOpen())
         CloseComPort();
+    m_lastWriteBytes = 0;
+    if (m_backend) {
+        m_backendOpen = m_backend->open(port, baudRate);
+        m_baudRate = m_backendOpen ? baudRate : 0;
+        return m_backendOpen;
+    }
     m_fd = openDevice(port, baudRate);
     m_baudRate = m_fd >= 0 ? baudRate : 0;
     return m_fd >= 0;
 }
 
 void clsComPort::CloseComPort() {
+    if (isOpen() && m_lastWriteBytes > 0) {
+        // A pseudo-terminal's drain returns at once, and a USB adapter still holds bytes after
+        // it: wait out the line time of the last write as well.
+        if (m_fd >= 0)
+            ::tcdrain(m_fd);
+        const int64_t lineMs =
+            m_baudRate > 0 ? (m_lastWriteBytes * 10 * 1000 + m_baudRate - 1) / m_baudRate : 0;
+        const int64_t left = lineMs - (Clock::nowMs() - m_lastWriteMs);
+        Wait::sleepNoEvents(static_cast<int>(std::max<int64_t>(left, kCloseSettleMs)));
+    }
+    m_lastWriteBytes = 0;
+    if (m_backendOpen) {
+        m_backend->close();
+        m_backendOpen = false;
+    }
     if (m_fd >= 0) {
         releaseDevice(m_fd);
         m_fd = -1;
@@ -178,6 +202,8 @@ void clsComPort::CloseComPort() {
 }
 
 QByteArray clsComPort::ReadComString() {
+    if (m_backendOpen)
+        return m_backend->read(kMaxRead);
     if (m_fd < 0)
         return {};
     char buffer[kMaxRead];
@@ -189,8 +215,12 @@ QByteArray clsComPort::ReadComString() {
 }
 
 bool clsComPort::WriteComString(const QByteArray& text) {
-    if (text.isEmpty() || m_fd < 0)
+    if (text.isEmpty() || !isOpen())
         return false;
+    m_lastWriteMs = Clock::nowMs();
+    m_lastWriteBytes = text.size();
+    if (m_backendOpen)
+        return m_backend->write(text);
     // Bounded by three times the time the bytes take on the line, plus a second.
     const int64_t lineMs = m_baudRate > 0 ? int64_t(text.size()) * 10 * 1000 / m_baudRate : 0;
     QDeadlineTimer deadline(1000 + 3 * lineMs);
@@ -214,8 +244,18 @@ bool clsComPort::WriteComString(const QByteArray& text) {
 }
 
 void clsComPort::Purge() {
+    if (m_backendOpen) {
+        m_backend->purge();
+        return;
+    }
     if (m_fd < 0)
         return;
     ::tcflush(m_fd, TCOFLUSH);
     ::tcflush(m_fd, TCIFLUSH);
+}
+
+void clsComPort::SetBackend(RawPortBackend* backend) {
+    if (isOpen())
+        CloseComPort();
+    m_backend = backend;
 }

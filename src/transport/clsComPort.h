@@ -12,6 +12,8 @@
 #include <QString>
 #include <cstdint>
 
+class RawPortBackend;
+
 class clsComPort {
 public:
     clsComPort() = default;
@@ -42,7 +44,9 @@ public:
     // Opens and configures the port: the baud rate, 8 data bits, no parity, 1 stop bit, no
     // flow control, DTR and RTS on, reads that return at once; both buffers are purged.
     bool OpenComPort(int16_t port, int32_t baudRate);
-    // Closes the port (harmless when none is open).
+    // Closes the port (harmless when none is open). What was written goes out on the line
+    // first: the output is drained and the bytes' line time waited out, at least 5 ms, without
+    // yielding, so a frame written just before a close is on the wire before the port reopens.
     void CloseComPort();
 
     // Up to 100 bytes that have arrived; empty when nothing has arrived or the read fails.
@@ -56,8 +60,21 @@ public:
 
     // Largest read of ReadComString.
     static constexpr int kMaxRead = 100;
+    // Least wait at a close after a write.
+    static constexpr int kCloseSettleMs = 5;
+
+    // Tests: the port operations go to `backend` (not owned) in place of the serial devices;
+    // nullptr puts the devices back. Closes what is open first.
+    void SetBackend(RawPortBackend* backend);
 
 private:
+    bool isOpen() const { return m_fd >= 0 || m_backendOpen; }
+
+    RawPortBackend* m_backend = nullptr;
+    bool m_backendOpen = false;
+    // The last write since the port was opened (its size 0 for none), for the wait at a close.
+    int64_t m_lastWriteMs = 0;
+    int64_t m_lastWriteBytes = 0;
     int m_fd = -1;
     int32_t m_baudRate = 0;
     int16_t m_startingPort = 0;

@@ -86,6 +86,25 @@ PlainResult MessageBoxResponder::showPlain(const Request& request) {
         new QMessageBox(icon, request.caption, request.text, buttons, ownerWindow());
     box->setObjectName(QStringLiteral("PlainMessageBox"));
     box->setEscapeButton(escape);
+    if (request.defaultButton) {
+        switch (defaultButtonOf(request)) {
+        case PlainResult::Ok:
+            box->setDefaultButton(QMessageBox::Ok);
+            break;
+        case PlainResult::Cancel:
+            box->setDefaultButton(QMessageBox::Cancel);
+            break;
+        case PlainResult::Yes:
+            box->setDefaultButton(QMessageBox::Yes);
+            break;
+        case PlainResult::No:
+            box->setDefaultButton(QMessageBox::No);
+            break;
+        case PlainResult::Retry:
+            box->setDefaultButton(QMessageBox::Retry);
+            break;
+        }
+    }
     const int pressed = box->exec();
     delete box.data();
     ScreenPointer::SetMousePointer(kept);

@@ -79,3 +79,10 @@ void CopyControlPosition(QWidget* destination, QWidget* source) {
 }
 
 } // namespace Module1
+
+void Module1::ReleaseControlSignals(QWidget* form) {
+    if (!form)
+        return;
+    for (QObject* control : form->findChildren<QObject*>())
+        QObject::disconnect(control, nullptr, form, nullptr);
+}

@@ -24,6 +24,11 @@ void AddDialogFilter(QFileDialog* dialog, const QString& description, const QStr
 // The name filters of a filter in the "|" notation, for a QFileDialog.
 QStringList DialogNameFilters(const QString& filter);
 
+// Cuts every signal of the form's controls to the form. A form's destructor calls it first:
+// while the base class destroys the controls, the focused one still reports its focus loss, and
+// the form's handler would then run on a half-destroyed form.
+void ReleaseControlSignals(QWidget* form);
+
 // The destination takes the source's Top, Left, Width and Height.
 void CopyControlRect(QWidget* source, QWidget* destination);
 // The destination takes the source's Top and Left (note the order of the arguments).

@@ -4,7 +4,9 @@
 // the simulated sensor connected through the window's own quick connect.
 #include "MainWindowFixture.h"
 #include "diagram/XferProgress.h"
+#include "mainwindow/clsLoadAndGo.h"
 #include "mainwindow/clsToolBarItem.h"
+#include "platform/Numbers.h"
 #include "services/Module1.h"
 #include "services/Module2.h"
 #include "ui/FileDialogService.h"
@@ -100,6 +102,20 @@ protected:
         ASSERT_FALSE(bound->timedOut);
         ASSERT_TRUE(gSensorSetup->SensorConnected()) << boxes.texts().join(" | ").toStdString();
         ASSERT_EQ(gCurrentView, 1);
+    }
+
+    // An in-place edit left open with a value that fails its checks: the commands that commit a
+    // pending edit first stop there. closeEdit takes a good value.
+    void openFailingEdit() {
+        form->lamMaxRange_Fire();
+        ASSERT_TRUE(form->LG->EditActive());
+        form->numParameter->setText("0"); // below Range MIN
+    }
+    void closeEdit() {
+        form->numParameter->setText(
+            Numbers::shortestText(gWorkspaceSetup->Parameter(32)).replace('-', ""));
+        ASSERT_FALSE(form->LG->CheckLoadAndGo());
+        ASSERT_FALSE(form->LG->EditActive());
     }
 
     // The write requests that reached the simulator, by their first register.

@@ -67,7 +67,8 @@ TEST_F(Menus, DefaultsItemsLoadTheirModelsDefaults) {
         EXPECT_TRUE(calls.contains("RedrawScreen"));
     }
     // A pending edit that cannot be committed keeps the Workspace.
-    form->LG->answer = [] { return true; };
+    form->tbrWorkspace->setState(true);
+    openFailingEdit();
     form->EnableDefaultsMenu(std::nullopt);
     itemNamed(form, "mnuVEDO42SDefaults")->trigger();
     EXPECT_EQ(gWorkspaceSetup->Parameter(99), 24); // the last item's model

@@ -43,7 +43,7 @@ protected:
 TEST_F(Status, TickSetsTheMenusByConnectionAndView) {
     QAction* const table[] = {form->mnuConnect,   form->mnuDisconnect, form->mnuCommunication,
                               form->mnuNetList,   form->mnuReadSensor, form->mnuWriteSensor,
-                              form->mnuRangeTest, form->mnuAnalogTest};
+                              form->mnuRangeTest, form->mnuAnalogTest, form->mnuEmailDiag};
     const auto wanted = [&] {
         QList<bool> out;
         for (QAction* a : table)
@@ -55,7 +55,7 @@ TEST_F(Status, TickSetsTheMenusByConnectionAndView) {
         form->SetItemEnabled(a, !WindowGate::Wanted(a));
     form->mnuRTCompCal->setVisible(true);
     tick();
-    EXPECT_EQ(wanted(), (QList<bool>{true, false, false, true, false, false, false, false}));
+    EXPECT_EQ(wanted(), (QList<bool>{true, false, false, true, false, false, false, false, false}));
     EXPECT_FALSE(form->mnuRTCompCal->isVisible());
     EXPECT_TRUE(form->mnuConnect->isEnabled());
     EXPECT_FALSE(form->mnuDisconnect->isEnabled());
@@ -68,7 +68,8 @@ TEST_F(Status, TickSetsTheMenusByConnectionAndView) {
         ASSERT_EQ(gSensorSetup->Parameter(99, model), ParameterStatus::Ok);
         gSensorSetup->SensorConnected(true);
         tick();
-        EXPECT_EQ(wanted(), (QList<bool>{false, true, true, false, true, true, true, model == 0}));
+        EXPECT_EQ(wanted(),
+                  (QList<bool>{false, true, true, false, true, true, true, model == 0, true}));
         EXPECT_TRUE(form->mnuDisconnect->isEnabled());
     }
 

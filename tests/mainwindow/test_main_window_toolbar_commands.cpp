@@ -37,7 +37,8 @@ protected:
 };
 
 TEST_F(Toolbar, DropsStartTheirCommand) {
-    form->LG->answer = [] { return true; }; // the commands themselves stop at once
+    // The commands run as far as they can: the file dialogs are cancelled, no sensor is
+    // connected.
     clsSensor::Copy(*gWorkspaceSetup, *gFileSetup);
     (void)gFileSetup->Parameter(31, gWorkspaceSetup->Parameter(31) + 1);
     enum Target { FileItem, WorkspaceItem, SensorItem, FrameAtFile, FrameAtWiring };
@@ -132,10 +133,12 @@ TEST_F(Toolbar, PressesAtDisabledButtonsAndHiddenIconsRunTheirCommands) {
     ASSERT_EQ(files.requests.size(), 1u);
     EXPECT_EQ(files.requests[0].title, "Get from Disk File");
 
-    // The disabled Sensor button connects by itself (here the pending edit stops it).
-    form->LG->answer = [] { return true; };
+    // The disabled Sensor button connects by itself (here a pending edit stops it).
+    openFailingEdit();
     EXPECT_EQ(press(form->SftButtonSensor), QStringList{"mnuConnect_Click"});
-    form->LG->answer = nullptr;
+    EXPECT_EQ(boxes.texts().size(), 1); // the edit's error, nothing of a connection
+    closeEdit();
+    boxes.clear();
 
     // A blinking compare icon in its hidden phase opens its report; an equal one nothing.
     fakeConnection();

@@ -43,15 +43,17 @@ TEST_F(Commands, ConnectPlaysTheTransferShowsThePollingPreferenceAndAsksTheEdito
     EXPECT_TRUE(Wait::until([&] { return form->XferProgress->isHidden(); }, 10000));
 
     // A pending edit that cannot be committed stops both commands.
-    form->LG->answer = [] { return true; };
+    openFailingEdit();
     form->mnuDisconnect_Click();
     EXPECT_TRUE(gSensorSetup->SensorConnected());
-    form->LG->answer = nullptr;
+    closeEdit();
     form->mnuDisconnect_Click();
     ASSERT_FALSE(gSensorSetup->SensorConnected());
-    form->LG->answer = [] { return true; };
+    openFailingEdit();
+    boxes.clear();
     form->hiddenButtonSensor_Click(); // would connect by itself, without a word from the user
     EXPECT_FALSE(gSensorSetup->SensorConnected());
+    EXPECT_EQ(boxes.texts().size(), 1); // the edit's error, nothing of a connection
     EXPECT_EQ(gCurrentView, 0);
 }
 

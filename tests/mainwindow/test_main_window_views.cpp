@@ -460,7 +460,9 @@ TEST_F(Views, MenuBarHoldsItsItemsInOrder) {
         (QStringList{"mnuNewFeaturesAlt=New Features", "mnuOverview=Manual", "-",
                      "mnuSuggestion=Make a Suggestion...", "mnuProbem=Report a Problem...",
                      "mnuWebsite=Web Site...", "-", "mnuWebFirmwareUpdate=Check for Updates...",
-                     "-", "mnuAbout=" + form->mnuAbout->text()}));
+                     "mnuEmailDiag=Send SENSOR configuration to Dravo...", "-",
+                     "mnuAbout=" + form->mnuAbout->text()}));
+    EXPECT_FALSE(form->mnuEmailDiag->isVisible()) << "the dump item is hidden";
     const QStringList defaults = captions(form->mnuWorkspace);
     ASSERT_EQ(defaults.size(), 5);
     EXPECT_EQ(defaults[3], "mnuQNPROTO1Defaults=Default QN-PROTO1 Settings");

@@ -1,5 +1,6 @@
 // The shared wait: ends as soon as its condition holds, whether an event or another thread
 // made it so, and never later than its deadline by more than a turn of the loop.
+#include "platform/Clock.h"
 #include "platform/Wait.h"
 
 #include <QElapsedTimer>
@@ -51,6 +52,33 @@ TEST(Wait, GivesUpAtTheDeadline) {
     EXPECT_GE(t.elapsed(), 50);
     // A condition that holds at once is not waited for at all.
     EXPECT_TRUE(Wait::until([] { return true; }, 0));
+}
+
+// Under the virtual-time hook the fixed waits move the manual clock instead of the thread;
+// yieldFor still delivers what is pending, sleepNoEvents does not.
+TEST(WaitVirtualTime, FixedWaitsAdvanceTheManualClock) {
+    Clock::Manual clock;
+    int delivered = 0;
+    {
+        Wait::VirtualTime hook(clock);
+        QTimer::singleShot(0, [&] { ++delivered; });
+
+        Wait::sleepNoEvents(250);
+        EXPECT_EQ(Clock::nowMs(), 250);
+        EXPECT_EQ(delivered, 0);
+
+        Wait::yieldFor(2000);
+        EXPECT_EQ(Clock::nowMs(), 2250);
+        EXPECT_EQ(delivered, 1);
+
+        Wait::sleepNoEvents(0);
+        Wait::yieldFor(-5);
+        EXPECT_EQ(Clock::nowMs(), 2250);
+    }
+    // Without the hook the manual clock stands still again.
+    Wait::sleepNoEvents(1);
+    Wait::yieldFor(1);
+    EXPECT_EQ(Clock::nowMs(), 2250);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Every window of the program, opened by name as the program opens it, shows its captions and
 // texts whole. A window added to the table of windows is checked here without a test of its own.
 #include "mainwindow/MainWindowFixture.h"
+#include "platform/Clock.h"
 #include "support/LayoutCheck.h"
 #include "ui/WindowTable.h"
 
@@ -9,6 +10,10 @@ namespace {
 class EveryWindow : public MainWindow {};
 
 TEST_F(EveryWindow, ShowsEveryCaptionAndTextWhole) {
+    // Windows that pause at their first showing (the web update's status lines) do so on
+    // virtual time.
+    Clock::Manual clock;
+    Wait::VirtualTime virtualTime(clock);
     // The main window first, loaded as the start procedure loads it: its load creates the global
     // objects and reads the preferences the other windows use.
     const QString mainName = QStringLiteral("frmMainNew");

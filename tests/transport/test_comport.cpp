@@ -1,7 +1,10 @@
+#include "platform/Clock.h"
 #include "platform/ComPortMap.h"
 #include "platform/Wait.h"
+#include "transport/MemoryComPort.h"
 #include "transport/clsComPort.h"
 
+#include "support/EchoPeer.h"
 #include "support/PtyPair.h"
 #include "support/TestSupport.h"
 
@@ -211,3 +214,65 @@ TEST(ComPortSurvey, TellsFreeHeldAndForbiddenPortsApart) {
 
     old.isNull() ? qunsetenv("BRENNOMAT_COMPORTS") : qputenv("BRENNOMAT_COMPORTS", old);
 }
+
+namespace {
+
+// The in-memory line on virtual time: bytes take their line time both ways, the wrong speed
+// garbles them, a closed port loses them; a close waits out the line time of the last write.
+TEST(MemoryComPortLine, TimingSpeedAndCloseAsOnAWire) {
+    Clock::Manual clock;
+    Wait::VirtualTime hook(clock);
+    EchoPeer echo;
+    MemoryComPort line(&echo);
+    clsComPort port;
+    port.SetBackend(&line);
+
+    ASSERT_TRUE(port.OpenComPort(3, 9600));
+    ASSERT_TRUE(port.WriteComString("AB"));
+    Wait::sleepNoEvents(3); // 1.04 ms a byte out and as long back: "A" only
+    EXPECT_EQ(port.ReadComString(), "A");
+    Wait::sleepNoEvents(1);
+    EXPECT_EQ(port.ReadComString(), "B");
+
+    echo.mode = [](int32_t) { return EchoPeer::Mode::Altered; };
+    ASSERT_TRUE(port.WriteComString(QByteArray(11, 'x')));
+    const int64_t wrote = Clock::nowMs();
+    port.CloseComPort(); // 11 bytes at 9600: 11.46 ms on the line
+    EXPECT_EQ(Clock::nowMs() - wrote, 12);
+    ASSERT_TRUE(port.OpenComPort(3, 9600));
+    EXPECT_TRUE(port.ReadComString().isEmpty()); // what came back meanwhile is gone
+
+    // Unwritten: no wait; long after the write: at least the settle time.
+    port.CloseComPort();
+    EXPECT_EQ(Clock::nowMs() - wrote, 12);
+    ASSERT_TRUE(port.OpenComPort(3, 38400));
+    ASSERT_TRUE(port.WriteComString("y"));
+    Wait::sleepNoEvents(100);
+    const int64_t late = Clock::nowMs();
+    port.CloseComPort();
+    EXPECT_EQ(Clock::nowMs() - late, clsComPort::kCloseSettleMs);
+
+    // Sent back at 38400 to a port at 19200: other bits arrive.
+    echo.mode = {};
+    MemoryComPort other;
+    struct Fixed : BytePeer {
+        void fromHost(const QByteArray&, int32_t, int64_t) override {}
+        std::vector<Chunk> toHost(int64_t nowUs) override {
+            std::vector<Chunk> out;
+            if (!sent) {
+                out.push_back({"h", 38400, nowUs});
+                sent = true;
+            }
+            return out;
+        }
+        bool sent = false;
+    } talker;
+    other.setPeer(&talker);
+    port.SetBackend(&other);
+    ASSERT_TRUE(port.OpenComPort(3, 19200));
+    Wait::sleepNoEvents(1);
+    EXPECT_EQ(port.ReadComString(), QByteArray(1, char('h' ^ 0x80)));
+    port.SetBackend(nullptr);
+}
+
+} // namespace

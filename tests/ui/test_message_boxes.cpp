@@ -15,6 +15,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -350,6 +351,36 @@ TEST(PlainMessageBox, RealBoxReturnsTheButtonPressed) {
         EXPECT_TRUE(run->ran);
         EXPECT_EQ(r, c.expected);
         EXPECT_EQ(caption, programTitle());
+    }
+}
+
+TEST(PlainMessageBox, DefaultButtonIsWhatEnterPressesAndWhatTheRecordKeeps) {
+    struct Case {
+        PlainButtons buttons;
+        std::optional<PlainResult> wanted;
+        PlainResult expected;
+    };
+    const std::vector<Case> cases{
+        {PlainButtons::YesNo, PlainResult::No, PlainResult::No},
+        {PlainButtons::YesNo, std::nullopt, PlainResult::Yes},
+        {PlainButtons::YesNoCancel, PlainResult::Cancel, PlainResult::Cancel},
+        {PlainButtons::OkCancel, PlainResult::Cancel, PlainResult::Cancel},
+        {PlainButtons::YesNo, PlainResult::Retry, PlainResult::Yes}, // not one of its buttons
+    };
+    for (const Case& c : cases) {
+        MessageBoxResponder real;
+        ScopedResponder scoped(&real);
+        auto run = ModalDriver::whenShown("PlainMessageBox",
+                                          [&](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+        EXPECT_EQ(plainMessageBox("Invert?", c.buttons, PlainIcon::None, {}, c.wanted), c.expected);
+        EXPECT_TRUE(run->ran);
+
+        RecordingResponder recording;
+        ScopedResponder scopedRecording(&recording);
+        EXPECT_EQ(plainMessageBox("Invert?", c.buttons, PlainIcon::None, {}, c.wanted), c.expected);
+        ASSERT_EQ(recording.requests.size(), 1u);
+        EXPECT_EQ(recording.requests[0].defaultButton, c.wanted);
+        EXPECT_EQ(defaultButtonOf(recording.requests[0]), c.expected);
     }
 }
 

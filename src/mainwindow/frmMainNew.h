@@ -5,6 +5,11 @@
 //   frmMainNewLifeCycle.cpp  Load, Activate, Unload, the "AUTO" command line, the window-wide key
 //                            and mouse handlers, the help-tip images, Exit and About
 //   frmMainNewConnect.cpp    Connect and Disconnect
+//   frmMainNewCommands.cpp   the menu commands: model defaults, preferences, communications,
+//                            sensor tools, help pages
+//   frmMainNewTransfers.cpp  Group Control and the moves between the Workspace and the Sensor
+//   frmMainNewFiles.cpp      the set-up file commands
+//   frmMainNewToolbarCommands.cpp  the toolbar's commands, drops and presses at disabled buttons
 //   frmMainNewUpdate.cpp     the start-up check for a newer program version
 //   frmMainNewViews*.cpp     toolbar, views, menus by connection, status timer, live-data entry
 //   frmMainNewDiagram*.cpp   the set-up diagram
@@ -96,6 +101,102 @@ public:
     // first); 0 on success.
     long DownloadFile(const QUrl& url, const QString& localPath);
 
+    // ---- Commands (frmMainNewCommands.cpp, frmMainNewTransfers.cpp, frmMainNewFiles.cpp,
+    //      frmMainNewToolbarCommands.cpp) ------------------------------------------------------
+    // Commands do not nest: while one runs (it may wait on the sensor, or hold a modal window
+    // open) every other command, drop and press on the toolbar frame does nothing. The toolbar's
+    // toggles are put off until the running command has returned, so they never disagree with
+    // their state.
+    // The commands that commit a pending in-place edit first ask LG (below) and stop when its
+    // pending value fails its checks.
+
+    // Group Control and the moves (frmMainNewTransfers.cpp).
+    void mnuNetList_Click();
+    void mnuReadSensor_Click();
+    void mnuWriteSensor_Click();
+    // Set-up files (frmMainNewFiles.cpp).
+    void mnuReadFile_Click();
+    void mnuWriteFile_Click();
+    void mnuUpdateFile_Click();
+
+    // Menu commands (frmMainNewCommands.cpp).
+    void LoadModelDefaults(int model);
+    // A model item of the Defaults menu.
+    void mnuModelDefaults_Click(int model);
+    void mnuMisc_Click();
+    void mnuPreferences_Click();
+    void mnuCommunication_Click();
+    void mnuFirmwareUpdate_Click();
+    void mnuLoopback_Click();
+    void mnuAnalogTest_Click();
+    void mnuRTCompCal_Click();
+    void mnuRangeTest_Click();
+    void mnuNewFeaturesAlt_Click();
+    void mnuOverview_Click();
+    void mnuSuggestion_Click();
+    void mnuProbem_Click();
+    void mnuWebsite_Click();
+    void mnuWebFirmwareUpdate_Click();
+    void AppendInstructionLine(const QString& text);
+    void AppendInstructionParagraph(const QString& text);
+    // The firmware update's instructions, built afresh by each "Update Sensor Firmware...".
+    QString instructionText;
+    // The hidden "Misc. Features..." item of the Defaults menu.
+    QAction* mnuMisc = nullptr;
+
+    // Toolbar commands, drops and presses (frmMainNewToolbarCommands.cpp).
+    void tbrNotes_Fire();
+    void tbrWiring_Fire();
+    void tbrAnalog_Fire();
+    void tbrSwitches_Fire();
+    void tbrMeasurements_Fire();
+    void tbrFront_Fire();
+    void tbrLogging_Fire();
+    void tbrTeach_OnChange(bool State, bool PrevState);
+    void tbrLargeDisplay_OnChange(bool State, bool PrevState);
+    void tbrStripChart_OnChange(bool State, bool PrevState);
+    void tbrStatistics_OnChange(bool State, bool PrevState);
+    void tbrFile_Drop(const QString& Message);
+    void tbrWorkspace_Drop(const QString& Message);
+    void tbrSensor_Drop(const QString& Message);
+    // The disabled File and Sensor buttons' clicks and the disabled File button's drop; the
+    // toolbar frame's handlers find them by place.
+    void hiddenButtonFile_Click();
+    void hiddenButtonSensor_Click();
+    void hiddenButtonFile_OLEDragDrop(const QString& Message);
+    void XferProgress_Done();
+    // Strictly inside the control's place less its last twip on the right and at the bottom; X
+    // and Y in twips of the control's parent.
+    static bool IsPointInControl(const QWidget* control, double X, double Y);
+
+private:
+    void ConnectCommands();        // the constructor: menu items and the animation
+    void ConnectToolbarCommands(); // BuildToolbar: the items' events
+    // Nothing may start: a command runs, or the in-place editor keeps its pending value.
+    bool CommandBlocked();
+    // The transfer animation from one space to another; the command goes on at once.
+    void StartTransferAnimation(const QString& source, const QString& destination);
+    // Opens a window of the table modally and gives the main window the focus back when it has
+    // closed; `closed` sees the window before it goes. False when the table has no such dialog.
+    bool ShowModalWindow(const QString& name,
+                         const std::function<void(QWidget*)>& closed = nullptr);
+    // The steps of Connect and Disconnect, also run from inside other commands.
+    void Connect();
+    void Disconnect();
+    void ReadSensorToWorkspace();
+    void WriteWorkspaceToSensor();
+    void ReadFile();
+    void SaveWorkspace();
+    void SaveFileAs();
+    // A settings dialog from the toolbar; the Measure dialog adds the reference-target hint.
+    void RunSettingsDialog(const QString& name, bool measure);
+    // The File set-up copied into the Workspace by a drop.
+    void CopyFileToWorkspace();
+    // Shows or unloads a live window as its toggle's state says.
+    void ApplyLiveToggle(clsToolBarItem* toggle, const QString& window);
+    void OpenSitePage(const QString& path);
+
+public:
     // ---- Toolbar, views, menus, status timer, live-data entry (frmMainNewViews*.cpp) ---------
     // Toolbar (frmMainNewToolbar.cpp). The buttons, captions, teach pictures and drag icons are
     // part of the design; BuildToolbar (Load) makes the fourteen items over them.
@@ -149,7 +250,7 @@ public:
     ImageControl* picTeachOff = nullptr;
     // The toolbar frame's own events: a press (also one at a disabled button or a hidden
     // compare icon, which pass it on) and the drop of a toolbar drag; X and Y in twips of the
-    // frame. Their commands come with the main window's commands.
+    // frame. Their commands: frmMainNewToolbarCommands.cpp.
     void fraToolbar_MouseDown(int Button, int Shift, float X, float Y);
     void fraToolbar_OLEDragDrop(const QString& Message, float X, float Y);
 

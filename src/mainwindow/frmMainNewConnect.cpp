@@ -14,13 +14,23 @@
 #include "transport/clsTimeouts.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
+#include <QSignalBlocker>
 
 void frmMainNew::mnuConnect_Click() {
-    if (CommandScope::active() || !gSensorSetup || !gWorkspaceSetup)
+    if (CommandBlocked()) {
+        quickConnectNext_ = false; // no dialog opens to take the arming
         return;
+    }
     CommandScope scope; // a close asked for meanwhile runs after the command
+    Connect();
+}
+
+void frmMainNew::Connect() {
+    if (!gSensorSetup || !gWorkspaceSetup)
+        return;
     const bool quick = quickConnectNext_;
     quickConnectNext_ = false;
     {
@@ -32,10 +42,17 @@ void frmMainNew::mnuConnect_Click() {
     }
     activateWindow();
     UpdateConnectMenus();
+    // The dialog stores the polling preference for the sensor's run mode: the box shows it
+    // again, without its handler (the dialog has applied the polling itself).
+    if (gPreferences) {
+        const QSignalBlocker quiet(chkDoPolling);
+        chkDoPolling->setChecked(gPreferences->BoolParameter(Pref::MainScreenDoPolling));
+    }
     if (!gSensorSetup->SensorConnected())
         return;
 
     if (gPreferences && gPreferences->BoolParameter(Pref::CommunicationsCopyWorkspace)) {
+        StartTransferAnimation(QStringLiteral("Sensor"), QStringLiteral("Workspace"));
         clsSensor::Copy(*gSensorSetup, *gWorkspaceSetup);
         modValidate::CorrectOutOfRangeParameters();
     }
@@ -65,8 +82,13 @@ void frmMainNew::mnuConnect_Click() {
 }
 
 void frmMainNew::mnuDisconnect_Click() {
-    if (CommandScope::active())
+    if (CommandBlocked())
         return;
+    CommandScope scope; // closing the bus may wait
+    Disconnect();
+}
+
+void frmMainNew::Disconnect() {
     if (gModbus)
         gModbus->CloseBus();
     if (gSensorSetup)

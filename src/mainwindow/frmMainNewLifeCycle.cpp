@@ -78,6 +78,7 @@ frmMainNew::frmMainNew(QWidget* parent) : QMainWindow(parent) {
     connect(mnuDisconnect, &QAction::triggered, this, &frmMainNew::mnuDisconnect_Click);
     connect(imgDisableTTT, &ImageControl::Click, this, &frmMainNew::imgDisableTTT_Click);
     connect(imgEnableTTT, &ImageControl::Click, this, &frmMainNew::imgEnableTTT_Click);
+    ConnectCommands(); // frmMainNewCommands.cpp
 
     // Key preview: the window sees every key pressed in it before its controls do.
     qApp->installEventFilter(this);

@@ -1,6 +1,6 @@
 // The main window's toolbar: the buttons, captions, teach pictures and drag icons of the design,
 // the fourteen toolbar items that BuildToolbar makes over them at Load, and the toolbar frame's
-// own events.
+// own events (their handlers are in frmMainNewToolbarCommands.cpp).
 #include "mainwindow/ToolbarArt.h"
 #include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
@@ -264,8 +264,5 @@ void frmMainNew::BuildToolbar() {
     connect(tbrWorkspace, &clsToolBarItem::OnChange, this, &frmMainNew::tbrWorkspace_OnChange);
     connect(tbrSensor, &clsToolBarItem::OnChange, this, &frmMainNew::tbrSensor_OnChange);
     connect(tbrFile, &clsToolBarItem::OnChange, this, &frmMainNew::tbrFile_OnChange);
+    ConnectToolbarCommands(); // frmMainNewToolbarCommands.cpp
 }
-
-void frmMainNew::fraToolbar_MouseDown(int, int, float, float) {}
-
-void frmMainNew::fraToolbar_OLEDragDrop(const QString&, float, float) {}

@@ -5,6 +5,7 @@
 #include "sensor/modModelModule.h"
 #include "ui/BalloonToolTip.h"
 #include "ui/CaptionLabel.h"
+#include "ui/FileDialogService.h"
 #include "ui/LiveWindow.h"
 #include "ui/MyLabel.h"
 #include "ui/PictureButton.h"
@@ -463,8 +464,9 @@ TEST_F(Views, MenuBarHoldsItsItemsInOrder) {
                      "mnuAbout=" + form->mnuAbout->text()}));
     EXPECT_FALSE(form->mnuEmailDiag->isVisible()) << "the dump item is hidden";
     const QStringList defaults = captions(form->mnuWorkspace);
-    ASSERT_EQ(defaults.size(), 4);
+    ASSERT_EQ(defaults.size(), 5);
     EXPECT_EQ(defaults[3], "mnuQNPROTO1Defaults=Default QN-PROTO1 Settings");
+    EXPECT_EQ(defaults[4], "mnuMisc=Misc. Features..."); // never shown
     EXPECT_EQ(form->mnuWorkspace->actions()[0]->menu(), form->mnuStandard);
 
     // Each submenu: its disabled headings and its models; each caption is its model's name
@@ -717,6 +719,9 @@ TEST_F(Views, ItemsStayDisabledWhileTheirWindowCannotBeOpened) {
 }
 
 TEST_F(Views, PressesAndDropsAtDisabledButtonsAndHiddenIconsReachTheToolbarFrame) {
+    // The file commands they start ask for a file; here the user cancels.
+    FileDialogService::ScriptedResponder files;
+    FileDialogService::ScopedResponder cancel(&files);
     QStringList calls;
     form->callTrace = [&](const QString& m) { calls << m; };
     form->tbrFile->setEnabled(false);
@@ -730,7 +735,7 @@ TEST_F(Views, PressesAndDropsAtDisabledButtonsAndHiddenIconsReachTheToolbarFrame
         QTest::mouseRelease(window, Qt::LeftButton, {}, at);
         return calls;
     };
-    EXPECT_EQ(pressAt(form->SftButtonFile), Calls{"fraToolbar_MouseDown"});
+    EXPECT_EQ(pressAt(form->SftButtonFile), (Calls{"fraToolbar_MouseDown", "mnuReadFile_Click"}));
     EXPECT_EQ(pressAt(form->imgSensorNotEqual), Calls{"fraToolbar_MouseDown"});
     // An enabled button takes its press itself.
     EXPECT_FALSE(pressAt(form->SftButtonWorkspace).contains("fraToolbar_MouseDown"));
@@ -747,11 +752,12 @@ TEST_F(Views, PressesAndDropsAtDisabledButtonsAndHiddenIconsReachTheToolbarFrame
         return calls;
     };
     std::unique_ptr<QMimeData> ours(PictureButton::DragData("WORKSPACE"));
-    EXPECT_EQ(dropAt(form->SftButtonFile, ours.get()), Calls{"fraToolbar_OLEDragDrop"});
+    EXPECT_EQ(dropAt(form->SftButtonFile, ours.get()),
+              (Calls{"fraToolbar_OLEDragDrop", "mnuWriteFile_Click"}));
     QStringList drops;
     QObject::connect(form->tbrSensor, &clsToolBarItem::Drop, [&](const QString& m) { drops << m; });
     form->tbrSensor->setEnabled(true);
-    EXPECT_EQ(dropAt(form->SftButtonSensor, ours.get()), Calls{});
+    EXPECT_EQ(dropAt(form->SftButtonSensor, ours.get()), Calls{"mnuWriteSensor_Click"});
     EXPECT_EQ(drops, QStringList{"WORKSPACE"});
     QMimeData foreign;
     foreign.setText("WORKSPACE");

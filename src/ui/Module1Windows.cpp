@@ -5,6 +5,7 @@
 #include "ui/Twips.h"
 #include "ui/modSetControlStyles.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,14 +13,47 @@
 
 namespace Module1 {
 
+namespace {
+
+QPoint CentredPlace(QWidget* form) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return form->pos();
+    const QRect s = screen->geometry();
+    const QSize f = form->frameGeometry().size();
+    return QPoint(s.left() + (s.width() - f.width()) / 2, s.top() + (s.height() - f.height()) / 2);
+}
+
+// A form centred before it is first shown may not have its final size yet (its layout sizes it
+// as it is shown): centre it again at that showing, unless something has placed it since.
+class CentreAtFirstShow : public QObject {
+public:
+    CentreAtFirstShow(QWidget* form, QPoint placed) : QObject(form), placed_(placed) {
+        form->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* form = static_cast<QWidget*>(watched);
+            if (form->pos() == placed_)
+                form->move(CentredPlace(form));
+            deleteLater();
+            form->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    QPoint placed_;
+};
+
+} // namespace
+
 void CenterForm(QWidget* form) {
     if (!form)
         return;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        const QSize f = form->frameGeometry().size();
-        form->move(s.left() + (s.width() - f.width()) / 2, s.top() + (s.height() - f.height()) / 2);
-    }
+    form->move(CentredPlace(form));
+    if (!form->isVisible())
+        new CentreAtFirstShow(form, form->pos());
     modSetControlStyles::SetFormBackColor(form);
 }
 

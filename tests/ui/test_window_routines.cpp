@@ -3,9 +3,12 @@
 #include "services/GlobalObjects.h"
 #include "ui/Module1Windows.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -56,6 +59,35 @@ TEST(WindowRoutines, CenterFormCentresAndColours) {
                                                   s.top() + (s.height() - f.height()) / 2));
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(0, 0, 255));
     gFormBackColor = saved;
+}
+
+// A form centred before its layout has sized it is centred again, at its final size, when it is
+// first shown; one placed elsewhere in between keeps its place.
+TEST(WindowRoutines, CenterFormBeforeTheLayoutCentresAtTheFirstShowing) {
+    const QRect s = QGuiApplication::primaryScreen()->geometry();
+    auto centred = [&](QWidget& w) {
+        const QSize f = w.frameGeometry().size();
+        return QPoint(s.left() + (s.width() - f.width()) / 2,
+                      s.top() + (s.height() - f.height()) / 2);
+    };
+    for (bool movedInBetween : {false, true}) {
+        QDialog form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* big = new QWidget;
+        big->setFixedSize(500, 400);
+        layout->addWidget(big);
+        Module1::CenterForm(&form);
+        if (movedInBetween)
+            form.move(7, 9);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_GE(form.width(), 500);
+        if (movedInBetween) {
+            EXPECT_EQ(form.pos(), QPoint(7, 9));
+        } else {
+            EXPECT_EQ(form.frameGeometry().topLeft(), centred(form));
+        }
+    }
 }
 
 TEST(WindowRoutines, CopyControlRectAndPosition) {

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace Module1 {
 
 namespace {
@@ -21,7 +23,9 @@ QPoint CentredPlace(QWidget* form) {
         return form->pos();
     const QRect s = screen->geometry();
     const QSize f = form->frameGeometry().size();
-    return QPoint(s.left() + (s.width() - f.width()) / 2, s.top() + (s.height() - f.height()) / 2);
+    // A form larger than the screen starts at the screen's corner, its title bar reachable.
+    return QPoint(s.left() + std::max(0, (s.width() - f.width()) / 2),
+                  s.top() + std::max(0, (s.height() - f.height()) / 2));
 }
 
 // A form centred before it is first shown may not have its final size yet (its layout sizes it

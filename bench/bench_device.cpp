@@ -44,8 +44,9 @@ Floor operationFloor(const std::vector<int>& blocks, bool writes, int bits) {
 
 // The device benchmarks' bench: its own COM number, installed as the program's gModbus.
 struct Bench : SimBench::Bench {
-    explicit Bench(bool overPty) : SimBench::Bench(overPty, kComPort) { gModbus = modbus.get(); }
-    ~Bench() { gModbus = nullptr; }
+    explicit Bench(bool overPty)
+        : SimBench::Bench(overPty, kComPort), installed(gModbus, modbus.get()) {}
+    SimBench::ScopedGlobal<clsModbus> installed;
 };
 
 // Runs `op` on a set-up read from the sensor; reports against the floor of `blocks`.

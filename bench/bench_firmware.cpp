@@ -66,8 +66,8 @@ void BM_FirmwareUpdate_Pty38400(benchmark::State& state) {
     file.close();
 
     clsComPort port;
-    gComPort = &port;
     {
+        SimBench::ScopedGlobal<clsComPort> installed(gComPort, &port);
         clsFieldUpdate update;
         update.LoadHexFile(file.fileName());
         // The sensor's firmware keeps blocks 456 to 458 from version 45 on.
@@ -91,7 +91,6 @@ void BM_FirmwareUpdate_Pty38400(benchmark::State& state) {
         state.counters["overhead_ms_per_block"] =
             (seconds / double(state.iterations()) - floor) * 1e3 / (9 + writes);
     }
-    gComPort = nullptr;
     ComPortMap::instance().removeEntry(kComPort);
     simulator.terminate();
     simulator.waitForFinished(5000);

@@ -61,11 +61,17 @@ struct Folders {
     }
 };
 
-// The globals the logger reads, with the Sensor view chosen.
+// The globals the logger reads, with the Sensor view chosen. Whatever an earlier benchmark of
+// the same run had set up comes back afterwards: the later ones still use it.
 struct LoggerGlobals {
     clsTollvaneINI prefs;
     clsUnits units;
     clsSensor sensor;
+    clsTollvaneINI* const oldPreferences = gPreferences;
+    clsUnits* const oldUnits = gUnits;
+    clsSensor* const oldSensor = gSensorSetup;
+    clsModbus* const oldModbus = gModbus;
+    const short oldView = gCurrentView;
     LoggerGlobals() {
         prefs.Load();
         gPreferences = &prefs;
@@ -74,10 +80,11 @@ struct LoggerGlobals {
         gCurrentView = 1;
     }
     ~LoggerGlobals() {
-        gPreferences = nullptr;
-        gUnits = nullptr;
-        gSensorSetup = nullptr;
-        gCurrentView = 0;
+        gPreferences = oldPreferences;
+        gUnits = oldUnits;
+        gSensorSetup = oldSensor;
+        gModbus = oldModbus;
+        gCurrentView = oldView;
     }
 };
 
@@ -93,8 +100,8 @@ void BM_LoggingFastestRate(benchmark::State& state) {
             state.SkipWithError("no bus");
             return;
         }
-        gModbus = bench.modbus.get();
         LoggerGlobals globals;
+        gModbus = bench.modbus.get();
         LiveDataRouting::connectTaskEvents(bench.modbus.get());
         QPointer<frmLogging> logger = new frmLogging;
         logger->show();
@@ -105,6 +112,7 @@ void BM_LoggingFastestRate(benchmark::State& state) {
         logger->numLoggingRate_KeyPress(enter);
         if (!bench.modbus->ProcReadTask(25)) {
             state.SkipWithError("no read task");
+            delete logger.data();
             return;
         }
 
@@ -142,7 +150,6 @@ void BM_LoggingFastestRate(benchmark::State& state) {
         state.counters["live_readings"] = live;
         state.counters["rss_growth_kB"] = double(rssLate - rssEarly);
         delete logger.data();
-        gModbus = nullptr;
     }
 }
 BENCHMARK(BM_LoggingFastestRate)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -15,34 +15,16 @@ StatisticsSampler::Poll StatisticsSampler::Sample(double distance, double cycleC
     if (cycleCount == lastCycleCount_)
         return Poll::NotNew;
     lastCycleCount_ = Numbers::toInt16(cycleCount).value_or(-1);
-    if (limited_ && count_ >= sampleLimit_)
+    if (limited_ && sums_.count >= sampleLimit_)
         return Poll::LimitReached;
 
-    sum_ += distance;
-    count_ += 1;
-    mean_ = sum_ / count_;
-    sumOfSquares_ += distance * distance;
-    const double difference = sumOfSquares_ - mean_ * mean_ * count_;
-    if (count_ > 1 && difference > 0)
-        sd_ = std::sqrt(difference / count_);
-    else if (difference == 0)
-        sd_ = 0;
-    // Below 0 only by rounding: the deviation keeps its value.
-    const float d = static_cast<float>(distance);
-    if (d > maximum_)
-        maximum_ = d;
-    if (d < minimum_)
-        minimum_ = d;
+    sums_.add(distance);
     return Poll::Taken;
 }
 
 void StatisticsSampler::ClearAccumulators() {
-    sum_ = 0;
-    sumOfSquares_ = 0;
-    count_ = 0;
+    sums_.clear();
     errorCount_ = 0;
-    maximum_ = 0;
-    minimum_ = 1000000;
     lastCycleCount_ = -1;
 }
 

@@ -3,6 +3,8 @@
 // target counts as an error (every poll, not every measurement); a reading is taken only when
 // the sensor's cycle count has moved on; in the limited mode readings stop at the sample limit.
 // Minimum and maximum are kept in single precision, as the read-outs show them.
+#include "services/clsStatistics.h"
+
 #include <cstdint>
 
 class StatisticsSampler {
@@ -33,15 +35,15 @@ public:
     int32_t SampleLimit() const { return sampleLimit_; }
     void setSampleLimit(int32_t limit) { sampleLimit_ = limit; }
 
-    double Count() const { return count_; }
+    double Count() const { return sums_.count; }
     double ErrorCount() const { return errorCount_; }
-    double Mean() const { return mean_; }
-    double StdDev() const { return sd_; }
-    float Minimum() const { return minimum_; }
-    float Maximum() const { return maximum_; }
+    double Mean() const { return sums_.mean; }
+    double StdDev() const { return sums_.sd; }
+    float Minimum() const { return sums_.minimum; }
+    float Maximum() const { return sums_.maximum; }
     int16_t LastCycleCount() const { return lastCycleCount_; }
     // Maximum - minimum in single precision.
-    float Range() const { return maximum_ - minimum_; }
+    float Range() const { return sums_.maximum - sums_.minimum; }
 
     // Where the marker of the current reading stands across the distribution picture, 0 (left
     // edge) to 1 (right edge), from z = (distance - mean) / deviation in steps of 1/100; the
@@ -49,14 +51,8 @@ public:
     static double MarkerFraction(double distance, double mean, double deviation);
 
 private:
-    double sum_ = 0;
-    double sumOfSquares_ = 0;
-    double count_ = 0;
+    SampleSums sums_;
     double errorCount_ = 0;
-    double mean_ = 0;
-    double sd_ = 0;
-    float maximum_ = 0;
-    float minimum_ = 1000000;
     int16_t lastCycleCount_ = -1;
     int32_t sampleLimit_ = 12;
     bool paused_ = false;

@@ -4,6 +4,22 @@
 // cycle count has moved on; after each reset a number of readings can be skipped.
 #include <cstdint>
 
+// Sum, sum of squares, count, mean and population standard deviation of the readings taken, with
+// their extremes in single precision, as every statistics read-out shows them. Shared by this
+// class and the statistics window's sampler.
+struct SampleSums {
+    double sum = 0;
+    double sumOfSquares = 0;
+    double count = 0;
+    double mean = 0;
+    double sd = 0;
+    float maximum = 0;
+    float minimum = 1000000;
+    // Sums, count and extremes cleared; mean and deviation keep their values until the next add.
+    void clear();
+    void add(double distance);
+};
+
 class clsStatistics {
 public:
     // Every statistic reads 0 while the object is ignoring readings after a reset.
@@ -32,13 +48,7 @@ public:
     void NewSample(double CurrDistance, double CurrCycleCount);
 
 private:
-    double m_mean = 0;
-    float m_maximum = 0;
-    float m_minimum = 0;
-    double m_sd = 0;
-    double m_sum = 0;
-    double m_sumSquares = 0;
-    double m_count = 0;
+    SampleSums m_sums{0, 0, 0, 0, 0, 0, 0};
     double m_errorCount = 0;
     // 16-bit in the sensor's terms; kept as a double so an out-of-range count cannot overflow.
     double m_lastCycleCount = 0;

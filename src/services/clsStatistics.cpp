@@ -47,7 +47,8 @@ double clsStatistics::SDDistance() const {
     return Ignoring() ? 0 : m_sums.sd;
 }
 double clsStatistics::Range() const {
-    return Ignoring() ? 0 : static_cast<double>(m_sums.maximum) - static_cast<double>(m_sums.minimum);
+    return Ignoring() ? 0
+                      : static_cast<double>(m_sums.maximum) - static_cast<double>(m_sums.minimum);
 }
 double clsStatistics::NumOfSamples() const {
     return Ignoring() ? 0 : m_sums.count;

@@ -111,9 +111,14 @@ int shiftState(Qt::KeyboardModifiers m) {
 class MaskedLineEdit : public QLineEdit {
 public:
     MaskedLineEdit(MaskedEdit* owner) : QLineEdit(owner), owner_(owner) {}
+    // The owner is being destroyed: the focus loss its base class sends on the way must not
+    // reach it.
+    void detach() { owner_ = nullptr; }
 
 protected:
     bool event(QEvent* e) override {
+        if (!owner_)
+            return QLineEdit::event(e);
         // Tab and Shift+Tab never reach keyPressEvent; the handlers see them here.
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
@@ -134,6 +139,10 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* e) override {
+        if (!owner_) {
+            QLineEdit::keyPressEvent(e);
+            return;
+        }
         int code = VirtualKeys::fromQtKey(e->key());
         if (code) {
             Q_EMIT owner_->KeyDown(code, shiftState(e->modifiers()));
@@ -189,12 +198,16 @@ protected:
 
     void focusInEvent(QFocusEvent* e) override {
         QLineEdit::focusInEvent(e);
+        if (!owner_)
+            return;
         owner_->applyColors(true);
         Q_EMIT owner_->GotFocus();
     }
 
     void focusOutEvent(QFocusEvent* e) override {
         QLineEdit::focusOutEvent(e);
+        if (!owner_)
+            return;
         owner_->applyColors(false);
         Q_EMIT owner_->LostFocus();
     }
@@ -212,6 +225,10 @@ MaskedEdit::MaskedEdit(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     connect(edit_, &QLineEdit::textChanged, this, [this] { Q_EMIT Change(); });
     applyColors(false);
+}
+
+MaskedEdit::~MaskedEdit() {
+    edit_->detach();
 }
 
 QLineEdit* MaskedEdit::edit() const {

@@ -20,6 +20,7 @@ class MaskedEdit : public CaptionedField {
     Q_OBJECT
 public:
     explicit MaskedEdit(QWidget* parent = nullptr);
+    ~MaskedEdit() override;
 
     QString Mask() const { return mask_; }
     void setMask(const QString& mask);

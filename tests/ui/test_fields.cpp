@@ -135,6 +135,15 @@ TEST_F(FieldForm, KeyHandlersSeeKeysFirstAndMayDropOrChangeThem) {
     EXPECT_EQ(downs.back(), 115);
 }
 
+TEST_F(FieldForm, DestroyedWhileFocusedItTellsNoOne) {
+    // The base class takes the focus away while the box is destroyed; handlers connected to it
+    // would run on a half-destroyed box and its half-destroyed window.
+    int lost = 0;
+    QObject::connect(num1, &MaskedEdit::LostFocus, &form, [&] { ++lost; });
+    delete num1;
+    EXPECT_EQ(lost, 0);
+}
+
 TEST_F(FieldForm, FocusColourWhileFocused) {
     num1->setBackColor(0xFFFFFF);
     num1->setBackColorFocus(0xC8F7FF); // RGB(255, 247, 200)

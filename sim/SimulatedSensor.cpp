@@ -657,9 +657,13 @@ void SimulatedSensor::Impl::measure(Clock::time_point now) {
             said.emplace_back(bytes, s->baudRate() > 0 ? s->baudRate() : 9600);
         }
     }
-    // Nothing piles up behind a slow line: skip a frame while the last one still waits.
+    // A sensor answers the request that has just turned its stream on before it streams: no
+    // frame goes ahead of a reply still waiting for its time. Nothing piles up behind a slow
+    // line either: skip a frame while the last one still waits.
+    const bool replyWaiting = std::any_of(pending.begin(), pending.end(),
+                                          [](const Pending& p) { return p.connection == 0; });
     for (auto& [bytes, baud] : said)
-        if (line.size() < 8)
+        if (!replyWaiting && line.size() < 8)
             enqueueLine(bytes, baud, now, 0);
     nextTick += std::chrono::milliseconds(period);
     if (nextTick < now)

@@ -129,6 +129,17 @@ TEST_F(RtuSim, StreamsFiveDigitsAndCarriageReturn) {
         << "and the stream has stopped";
 }
 
+TEST_F(RtuSim, TheWriteThatStartsTheStreamIsAnsweredFirst) {
+    // The protocol switch's last write turns the stream on; its reply, even a late one, comes
+    // before the first stream frame.
+    simulator->faultNext(Fault::delay(150));
+    const QByteArray echo = rtuFrame(1, writeOnePdu(reg::kRamBase + reg::kConfig0, 4));
+    client.send(1, writeOnePdu(reg::kRamBase + reg::kConfig0, 4));
+    const QByteArray heard =
+        client.readUntil([](const QByteArray& b) { return b.count('\r') >= 2; });
+    EXPECT_TRUE(heard.startsWith(echo)) << heard.toHex().toStdString();
+}
+
 TEST_F(RtuSim, SyncMasterSendsLettersUntilMasterOff) {
     simulator->setSyncMaster(2, true);
     const QByteArray letters = client.readUntil([](const QByteArray& b) { return b.size() >= 6; });

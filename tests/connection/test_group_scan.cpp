@@ -90,10 +90,12 @@ TEST_F(GroupControlFixture, ScanAsksExactlyTheChosenRange) {
             limit->combo()->setCurrentIndex(c.chooseLimit - 1);
         EXPECT_EQ(start->Text(), QString::number(c.wantStart));
         EXPECT_EQ(limit->Text(), QString::number(c.wantLimit));
-        if (c.chooseStart > 0)
+        if (c.chooseStart > 0) {
             EXPECT_EQ(gPreferences->IntParameter(Pref::GroupControlScanAddressStart), c.wantStart);
-        if (c.chooseLimit > 0)
+        }
+        if (c.chooseLimit > 0) {
             EXPECT_EQ(gPreferences->IntParameter(Pref::GroupControlScanAddressLimit), c.wantLimit);
+        }
         sim->clearRequestLog();
         button(*w, "cmdScanCP")->click();
         EXPECT_EQ(addressesAsked(), c.asked);

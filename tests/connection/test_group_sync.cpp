@@ -61,8 +61,9 @@ TEST_F(GroupControlFixture, SyncTestListensAfterTheLineHasSettled) {
         EXPECT_EQ(w->MasterActive(), c.status == kOn);
         EXPECT_EQ(elapsed >= 2000, c.fullLength) << elapsed;
         EXPECT_LT(elapsed, 15000);
-        if (c.fullLength)
+        if (c.fullLength) {
             EXPECT_TRUE(boldSeen); // the status blinks while the test listens
+        }
         // and is plain again from the next tick on
         EXPECT_TRUE(Wait::until(
             [&] { return !w->findChild<MyLabel*>("lblMasterStatus")->FontBold(); }, 2000));

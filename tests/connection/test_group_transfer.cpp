@@ -222,8 +222,9 @@ TEST_F(GroupTransfer, NothingIsWrittenWithoutTargetsGroupsOrConsent) {
                 ModalDriver::click(d, c.cancelSource ? "cmdCancel" : "cmdOK");
             });
         button(*w, "cmdWriteParameters")->click();
-        if (run)
+        if (run) {
             EXPECT_TRUE(run->ran);
+        }
         EXPECT_EQ(recorded(), c.boxes);
         EXPECT_EQ(sim->requestCount(), 0);
         EXPECT_FALSE(w->GroupBusy());

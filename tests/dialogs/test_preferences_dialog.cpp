@@ -59,7 +59,7 @@ TEST_F(PreferencesDialog, OkChecksTheNumberBoxes) {
     const struct {
         const char *delay, *display, *pollRate, *timeout;
         int refusedBox; // 0 accepted, else 1 delay, 2 display, 3 poll rate, 4 time-out
-        int32_t delayMs, displayMs;
+        int32_t delayMs = 0, displayMs = 0;
     } cases[] = {
         {"0.1", "3", "250", "1000", 0, 100, 3000},
         {"0.5", "32", "100", "0", 0, 500, 32000},

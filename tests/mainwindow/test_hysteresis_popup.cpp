@@ -85,8 +85,9 @@ TEST_F(Popup, ShownOnlyStrictlyInsideTheZoneOfASwitchInSetpointMode) {
             ASSERT_TRUE(popup->isHidden());
             hover(n, o.dx, o.dy);
             EXPECT_EQ(!popup->isHidden(), o.shown);
-            if (o.shown)
+            if (o.shown) {
                 EXPECT_EQ(gHysteresisSwitch, n);
+            }
         }
     }
 

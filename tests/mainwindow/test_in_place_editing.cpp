@@ -148,7 +148,7 @@ TEST_F(Editing, ChecksOfEveryParameter) {
         Values workspace;
         QString text;
         QString error; // empty: accepted
-        double stored;
+        double stored = 0;
     } cases[] = {
         {"Range MIN in range", 31, {}, "50", "", 50},
         {"Range MIN below its limit", 31, {}, "7.99", "Range - " + distanceLimits.arg("Range MIN")},

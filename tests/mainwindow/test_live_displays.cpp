@@ -355,8 +355,9 @@ TEST_F(MetersAndSwitches, MetersAndTransistorsByModelAndOutputTypes) {
             EXPECT_EQ(s.t->Enabled(), s.shown);
             EXPECT_EQ(!s.state->isHidden(), s.shown);
             EXPECT_EQ(s.shadow->Visible(), s.shown);
-            if (s.shown)
+            if (s.shown) {
                 EXPECT_EQ(s.t->TranType(), s.type);
+            }
         }
     }
 }
@@ -396,8 +397,9 @@ TEST_F(MetersAndSwitches, LedIndicatorsStandAtTheLegendOfTheirFunction) {
         EXPECT_EQ(!form->lblRXData->isHidden(), c.rx);
         EXPECT_EQ(!form->lblTXData->isHidden(), c.tx);
         EXPECT_EQ(!form->lblRefTarg->isHidden(), c.refTarg);
-        if (c.p96 == 1)
+        if (c.p96 == 1) {
             EXPECT_FALSE(form->lblAnalog->isHidden());
+        }
     }
 
     // A model without indicators: no LED, no extra legend, whatever 96 and 97 say.

@@ -54,7 +54,7 @@ std::optional<int64_t> recordOffset(int64_t n);
 int64_t recordsPresent(int64_t fileSize);
 
 // Local date and time <-> OLE date (a wall-clock value: the date and time of the QDateTime are
-// taken as they read, and the one given back is in UTC spec holding the same wall clock). A
+// taken as they read, and the one given back is a UTC date-time showing the same wall clock). A
 // value that is not a date between the years 100 and 9999 gives nullopt; the time is rounded to
 // the second.
 double toOleDate(const QDateTime& local);

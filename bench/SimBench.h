@@ -66,18 +66,18 @@ private:
     void open();
 };
 
-// A global object pointer set for one benchmark and put back afterwards: the benchmarks of one
-// run share the globals, and a later one may use what an earlier one created.
+// A global set for one benchmark and put back afterwards: the benchmarks of one run share the
+// globals, and a later one may use what an earlier one created.
 template <class T> class ScopedGlobal {
 public:
-    ScopedGlobal(T*& global, T* value) : m_global(global), m_old(global) { global = value; }
+    ScopedGlobal(T& global, T value) : m_global(global), m_old(global) { global = value; }
     ~ScopedGlobal() { m_global = m_old; }
     ScopedGlobal(const ScopedGlobal&) = delete;
     ScopedGlobal& operator=(const ScopedGlobal&) = delete;
 
 private:
-    T*& m_global;
-    T* const m_old;
+    T& m_global;
+    const T m_old;
 };
 
 } // namespace SimBench

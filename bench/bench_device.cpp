@@ -46,7 +46,7 @@ Floor operationFloor(const std::vector<int>& blocks, bool writes, int bits) {
 struct Bench : SimBench::Bench {
     explicit Bench(bool overPty)
         : SimBench::Bench(overPty, kComPort), installed(gModbus, modbus.get()) {}
-    SimBench::ScopedGlobal<clsModbus> installed;
+    SimBench::ScopedGlobal<clsModbus*> installed;
 };
 
 // Runs `op` on a set-up read from the sensor; reports against the floor of `blocks`.

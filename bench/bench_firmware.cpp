@@ -67,7 +67,7 @@ void BM_FirmwareUpdate_Pty38400(benchmark::State& state) {
 
     clsComPort port;
     {
-        SimBench::ScopedGlobal<clsComPort> installed(gComPort, &port);
+        SimBench::ScopedGlobal<clsComPort*> installed(gComPort, &port);
         clsFieldUpdate update;
         update.LoadHexFile(file.fileName());
         // The sensor's firmware keeps blocks 456 to 458 from version 45 on.

@@ -26,7 +26,7 @@ double programReads(sim::SimulatedSensor& sensor, bool overPty, int reads, int* 
     Bench b(sensor, overPty, kComPort);
     if (!b.ok())
         return -1;
-    SimBench::ScopedGlobal<clsModbus> installed(gModbus, b.modbus.get());
+    SimBench::ScopedGlobal<clsModbus*> installed(gModbus, b.modbus.get());
     auto setup = std::make_unique<clsSensor>();
     bool ok = setup->ReadSensor();
     QElapsedTimer clock;

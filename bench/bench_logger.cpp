@@ -61,31 +61,16 @@ struct Folders {
     }
 };
 
-// The globals the logger reads, with the Sensor view chosen. Whatever an earlier benchmark of
-// the same run had set up comes back afterwards: the later ones still use it.
+// The globals the logger reads, with the Sensor view chosen; what was there comes back after.
 struct LoggerGlobals {
     clsTollvaneINI prefs;
     clsUnits units;
     clsSensor sensor;
-    clsTollvaneINI* const oldPreferences = gPreferences;
-    clsUnits* const oldUnits = gUnits;
-    clsSensor* const oldSensor = gSensorSetup;
-    clsModbus* const oldModbus = gModbus;
-    const short oldView = gCurrentView;
-    LoggerGlobals() {
-        prefs.Load();
-        gPreferences = &prefs;
-        gUnits = &units;
-        gSensorSetup = &sensor;
-        gCurrentView = 1;
-    }
-    ~LoggerGlobals() {
-        gPreferences = oldPreferences;
-        gUnits = oldUnits;
-        gSensorSetup = oldSensor;
-        gModbus = oldModbus;
-        gCurrentView = oldView;
-    }
+    SimBench::ScopedGlobal<clsTollvaneINI*> installedPreferences{gPreferences, &prefs};
+    SimBench::ScopedGlobal<clsUnits*> installedUnits{gUnits, &units};
+    SimBench::ScopedGlobal<clsSensor*> installedSensor{gSensorSetup, &sensor};
+    SimBench::ScopedGlobal<short> sensorView{gCurrentView, 1};
+    LoggerGlobals() { prefs.Load(); }
 };
 
 void BM_LoggingFastestRate(benchmark::State& state) {
@@ -101,7 +86,7 @@ void BM_LoggingFastestRate(benchmark::State& state) {
             return;
         }
         LoggerGlobals globals;
-        gModbus = bench.modbus.get();
+        SimBench::ScopedGlobal<clsModbus*> installedModbus(gModbus, bench.modbus.get());
         LiveDataRouting::connectTaskEvents(bench.modbus.get());
         QPointer<frmLogging> logger = new frmLogging;
         logger->show();

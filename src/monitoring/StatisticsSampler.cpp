@@ -2,8 +2,6 @@
 
 #include "platform/Numbers.h"
 
-#include <cmath>
-
 StatisticsSampler::Poll StatisticsSampler::Sample(double distance, double cycleCount) {
     if (paused_)
         return Poll::Paused;

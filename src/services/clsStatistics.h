@@ -48,7 +48,8 @@ public:
     void NewSample(double CurrDistance, double CurrCycleCount);
 
 private:
-    SampleSums m_sums{0, 0, 0, 0, 0, 0, 0};
+    // Every figure 0 until the first reset, the minimum included.
+    SampleSums m_sums{.minimum = 0};
     double m_errorCount = 0;
     // 16-bit in the sensor's terms; kept as a double so an out-of-range count cannot overflow.
     double m_lastCycleCount = 0;

@@ -40,6 +40,19 @@ QString modelName(int modelIndex) {
     return gModelNames.value(modelIndex);
 }
 
+// The file dialog of Save Group and Load Group: the group files, in the configuration folder.
+FileDialogService::Request groupFileRequest(FileDialogService::Mode mode, const QString& title,
+                                            const QString& filter) {
+    FileDialogService::Request request;
+    request.mode = mode;
+    request.title = title;
+    request.filter = filter;
+    request.defaultSuffix = QStringLiteral("mfg");
+    request.startFolder =
+        gPreferences ? gPreferences->StrParameter(Pref::PathsConfigFolder) : QString();
+    return request;
+}
+
 } // namespace
 
 QString frmNetList::GroupFileFilter() {
@@ -87,14 +100,11 @@ void frmNetList::cmdSaveGroup_Click() {
         Module1::ShowWarning(BoxError, QStringLiteral("Save Sensor Group"), kNoSensors);
         return;
     }
-    FileDialogService::Request request;
-    request.mode = FileDialogService::Mode::Save;
-    request.title = QStringLiteral("Save Sensor Group - Enter a file name");
-    request.filter = GroupFileFilter();
-    request.defaultSuffix = QStringLiteral("mfg");
-    request.startFolder =
-        gPreferences ? gPreferences->StrParameter(Pref::PathsConfigFolder) : QString();
-    const QString groupFile = FileDialogService::getPath(request, this);
+    const QString groupFile = FileDialogService::getPath(
+        groupFileRequest(FileDialogService::Mode::Save,
+                         QStringLiteral("Save Sensor Group - Enter a file name"),
+                         GroupFileFilter()),
+        this);
     if (groupFile.isEmpty())
         return;
     if (gPreferences)
@@ -190,14 +200,11 @@ void frmNetList::cmdLoadGroup_Click() {
         Module1::ShowWarning(BoxError, QStringLiteral("Load Sensor Group"), kNoSensors);
         return;
     }
-    FileDialogService::Request request;
-    request.mode = FileDialogService::Mode::Open;
-    request.title = QStringLiteral("Load Sensor Group - Enter a file name");
-    request.filter = GroupFileFilter();
-    request.defaultSuffix = QStringLiteral("mfg");
-    request.startFolder =
-        gPreferences ? gPreferences->StrParameter(Pref::PathsConfigFolder) : QString();
-    const QString groupFile = FileDialogService::getPath(request, this);
+    const QString groupFile = FileDialogService::getPath(
+        groupFileRequest(FileDialogService::Mode::Open,
+                         QStringLiteral("Load Sensor Group - Enter a file name"),
+                         GroupFileFilter()),
+        this);
     if (groupFile.isEmpty())
         return;
 

@@ -11,7 +11,6 @@
 // (snprintf into a buffered stream), and the export's peak memory above its start for 100,000
 // and for 1,000,000 records.
 #include "SimBench.h"
-#include "mainwindow/clsToolBarItem.h"
 #include "monitoring/LogFile.h"
 #include "monitoring/LogStore.h"
 #include "monitoring/frmLogging.h"
@@ -23,6 +22,7 @@
 #include "services/clsTollvaneINI.h"
 #include "transport/clsModbus.h"
 #include "ui/MaskedEdit.h"
+#include "ui/clsToolBarItem.h"
 
 #include <QElapsedTimer>
 #include <QFile>

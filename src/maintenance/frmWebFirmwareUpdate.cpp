@@ -1,10 +1,10 @@
 #include "maintenance/frmWebFirmwareUpdate.h"
 
-#include "maintenance/WebDownloader.h"
 #include "platform/Paths.h"
 #include "platform/Wait.h"
 #include "platform/WindowRegistry.h"
 #include "services/CommandScope.h"
+#include "services/WebDownloader.h"
 #include "services/WebSite.h"
 #include "services/WebUpdateFiles.h"
 #include "transport/FirmwareUpdateFile.h"

@@ -3,7 +3,6 @@
 #include "diagram/PictureBox.h"
 #include "diagram/clsMarker2.h"
 #include "diagram/ctlHysterisis.h"
-#include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
 #include "platform/Geometry.h"
 #include "platform/MessageService.h"
@@ -15,6 +14,7 @@
 #include "services/clsTollvaneINI.h"
 #include "ui/MaskedEdit.h"
 #include "ui/MyLabel.h"
+#include "ui/clsToolBarItem.h"
 #include "ui/modSetControlStyles.h"
 
 #include <QFontMetricsF>

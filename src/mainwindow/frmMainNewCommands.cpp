@@ -2,8 +2,8 @@
 // of the Defaults menu, User Preferences, Communications, the sensor tools of the Sensor menu,
 // the Help menu's pages and Check for Updates, and the toolbar's Logging. Each opens its window
 // by name from the table of windows; while that window is missing, the item stays disabled.
-#include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
+#include "ui/clsToolBarItem.h"
 
 #include "diagram/XferProgress.h"
 #include "mainwindow/clsLoadAndGo.h"

@@ -2,7 +2,6 @@
 // follow a connection belong to their own groups; these commands do the connection's own steps.
 #include "connection/frmConnectSensor.h"
 #include "diagram/ProgressBar.h"
-#include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
 #include "platform/Numbers.h"
 #include "sensor/clsSensor.h"
@@ -12,6 +11,7 @@
 #include "services/clsTollvaneINI.h"
 #include "transport/clsModbus.h"
 #include "transport/clsTimeouts.h"
+#include "ui/clsToolBarItem.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -11,7 +11,6 @@
 #include "diagram/ProgressBar.h"
 #include "diagram/SensorPicture.h"
 #include "diagram/clsLabelAndMarker2.h"
-#include "mainwindow/clsToolBarItem.h"
 #include "platform/Numbers.h"
 #include "sensor/clsSensor.h"
 #include "sensor/clsUnits.h"
@@ -24,6 +23,7 @@
 #include "ui/StdFont.h"
 #include "ui/Twips.h"
 #include "ui/WindowTable.h"
+#include "ui/clsToolBarItem.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // it) and Save Retrieved File to Disk As. Only Cancel in a file dialog ends a command silently;
 // every failure is reported. Reading is all or nothing: a failed read changes no set-up, name or
 // view.
-#include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
+#include "ui/clsToolBarItem.h"
 
 #include "platform/MessageService.h"
 #include "sensor/clsSensor.h"

@@ -2,8 +2,8 @@
 // folders, the DPI warning, the window-wide key and mouse handlers, the help-tip images, Exit
 // and About.
 #include "mainwindow/clsLoadAndGo.h"
-#include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
+#include "ui/clsToolBarItem.h"
 
 #include "platform/Geometry.h"
 #include "platform/MessageService.h"

@@ -1,8 +1,8 @@
 // The main window's menu bar as a whole, built around the life cycle's File, Sensor and Help
 // items, and the one routine that enables its items and the toolbar's (the window gate). The
 // commands behind the items come with the main window's commands.
-#include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
+#include "ui/clsToolBarItem.h"
 
 #include "platform/WindowRegistry.h"
 #include "ui/WindowGate.h"

@@ -1,8 +1,8 @@
 // The main window's status timer (menus by connection, blinking compare icons, the Polling
 // frame, the lost-communication watchdog, the teach status and the re-read after a change made at
 // the sensor), the poll period, and the entry of live data.
-#include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
+#include "ui/clsToolBarItem.h"
 
 #include "diagram/AmpMeter.h"
 #include "diagram/Transistor.h"

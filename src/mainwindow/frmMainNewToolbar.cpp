@@ -2,8 +2,8 @@
 // the fourteen toolbar items that BuildToolbar makes over them at Load, and the toolbar frame's
 // own events (their handlers are in frmMainNewToolbarCommands.cpp).
 #include "mainwindow/ToolbarArt.h"
-#include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
+#include "ui/clsToolBarItem.h"
 
 #include "platform/Geometry.h"
 #include "ui/CaptionLabel.h"

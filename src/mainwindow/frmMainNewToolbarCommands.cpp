@@ -3,8 +3,8 @@
 // and Sensor buttons and on a blinking compare icon in its hidden phase, which reach the toolbar
 // frame; and the end of the transfer animation. None of them commits a pending in-place edit
 // itself; the menu commands they call do.
-#include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
+#include "ui/clsToolBarItem.h"
 
 #include "diagram/XferProgress.h"
 #include "platform/Geometry.h"

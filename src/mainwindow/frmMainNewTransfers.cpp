@@ -2,8 +2,8 @@
 // status timer is paused while they run, so its watchdog and its re-read after a change made at
 // the sensor stay out of the way, and it runs again on every path out.
 #include "connection/frmNetList.h"
-#include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
+#include "ui/clsToolBarItem.h"
 
 #include "connection/GroupControlState.h"
 #include "platform/MessageService.h"

@@ -1,10 +1,10 @@
 // The start-up check for a newer program version on the update site.
 #include "mainwindow/frmMainNew.h"
 
-#include "maintenance/WebDownloader.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "services/CommandScope.h"
+#include "services/WebDownloader.h"
 #include "services/WebSite.h"
 #include "services/WebUpdateFiles.h"
 

@@ -2,8 +2,8 @@
 // and leaving each does, the compare icons and their reports, the Teach and output buttons, the
 // description box, the Defaults menu by connection, and the live windows.
 #include "mainwindow/clsLoadAndGo.h"
-#include "mainwindow/clsToolBarItem.h"
 #include "mainwindow/frmMainNew.h"
+#include "ui/clsToolBarItem.h"
 
 #include "platform/MessageService.h"
 #include "platform/Numbers.h"

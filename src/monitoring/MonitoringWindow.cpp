@@ -1,8 +1,8 @@
 #include "monitoring/MonitoringWindow.h"
 
-#include "mainwindow/clsToolBarItem.h"
 #include "platform/WindowRegistry.h"
 #include "services/GlobalObjects.h"
+#include "ui/clsToolBarItem.h"
 #include "ui/modSetControlStyles.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,6 @@
 // The logger's design, its opening and closing, and its window events.
 #include "monitoring/frmLogging.h"
 
-#include "mainwindow/clsToolBarItem.h"
 #include "monitoring/LoggerArt.h"
 #include "platform/Geometry.h"
 #include "platform/HiResTimer.h"
@@ -21,6 +20,7 @@
 #include "ui/PictureButton.h"
 #include "ui/StripChart.h"
 #include "ui/Twips.h"
+#include "ui/clsToolBarItem.h"
 #include "ui/modSetControlStyles.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,6 @@
 // The logger's toolbar, its three state handlers and the toolbar commands.
 #include "monitoring/frmLogging.h"
 
-#include "mainwindow/clsToolBarItem.h"
 #include "platform/Wait.h"
 #include "sensor/clsSensor.h"
 #include "services/GlobalObjects.h"
@@ -10,6 +9,7 @@
 #include "ui/MaskedEdit.h"
 #include "ui/Module1Windows.h"
 #include "ui/PictureButton.h"
+#include "ui/clsToolBarItem.h"
 
 #include <limits>
 

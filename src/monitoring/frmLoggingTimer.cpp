@@ -2,7 +2,6 @@
 // first page, the chart and its colours; the rate entry and the page-width list.
 #include "monitoring/frmLogging.h"
 
-#include "mainwindow/clsToolBarItem.h"
 #include "platform/HiResTimer.h"
 #include "platform/Numbers.h"
 #include "sensor/clsSensor.h"
@@ -13,6 +12,7 @@
 #include "ui/MaskedEdit.h"
 #include "ui/NumLed.h"
 #include "ui/StripChart.h"
+#include "ui/clsToolBarItem.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -2,7 +2,6 @@
 // The world of the web downloads: temporary folders, the update site setting pointed at a local
 // HTTP server the test fills, the status pauses on virtual time, every message box recorded and
 // the shell-open routine recording instead of opening.
-#include "maintenance/WebDownloader.h"
 #include "maintenance/frmWebFirmwareUpdate.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
@@ -10,6 +9,7 @@
 #include "platform/Wait.h"
 #include "services/GlobalObjects.h"
 #include "services/Module2.h"
+#include "services/WebDownloader.h"
 #include "services/WebSite.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScopedEnv.h"

@@ -5,13 +5,13 @@
 #include "MainWindowFixture.h"
 #include "diagram/XferProgress.h"
 #include "mainwindow/clsLoadAndGo.h"
-#include "mainwindow/clsToolBarItem.h"
 #include "platform/Numbers.h"
 #include "services/Module1.h"
 #include "services/Module2.h"
 #include "ui/FileDialogService.h"
 #include "ui/PictureButton.h"
 #include "ui/WindowTable.h"
+#include "ui/clsToolBarItem.h"
 
 #include <QDialog>
 #include <QShowEvent>

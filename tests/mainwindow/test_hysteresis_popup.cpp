@@ -4,8 +4,8 @@
 #include "diagram/PictureBox.h"
 #include "diagram/ctlHysterisis.h"
 #include "mainwindow/clsLoadAndGo.h"
-#include "mainwindow/clsToolBarItem.h"
 #include "ui/MyLabel.h"
+#include "ui/clsToolBarItem.h"
 #include "ui/modSetControlStyles.h"
 
 #include <QImage>

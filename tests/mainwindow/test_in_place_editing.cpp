@@ -5,10 +5,10 @@
 #include "diagram/PictureBox.h"
 #include "diagram/clsLabelAndMarker2.h"
 #include "mainwindow/clsLoadAndGo.h"
-#include "mainwindow/clsToolBarItem.h"
 #include "platform/Numbers.h"
 #include "sensor/modModelModule.h"
 #include "ui/MyLabel.h"
+#include "ui/clsToolBarItem.h"
 
 #include <QMenu>
 #include <QSignalSpy>

@@ -9,11 +9,11 @@
 #include "diagram/Transistor.h"
 #include "diagram/Voltmeter.h"
 #include "diagram/XferProgress.h"
-#include "mainwindow/clsToolBarItem.h"
 #include "platform/Numbers.h"
 #include "sensor/modModelModule.h"
 #include "support/SimBus.h"
 #include "ui/MyLabel.h"
+#include "ui/clsToolBarItem.h"
 
 #include <QImage>
 #include <QLabel>

@@ -5,11 +5,11 @@
 #include "diagram/AmpMeter.h"
 #include "diagram/Transistor.h"
 #include "diagram/Voltmeter.h"
-#include "mainwindow/clsToolBarItem.h"
 #include "platform/Numbers.h"
 #include "transport/ModbusMaster.h"
 #include "ui/PictureButton.h"
 #include "ui/WindowGate.h"
+#include "ui/clsToolBarItem.h"
 
 #include <QGroupBox>
 #include <QLabel>

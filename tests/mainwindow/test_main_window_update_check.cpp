@@ -1,7 +1,7 @@
 // The first activation's check for a newer program version: one plain box when the site offers
 // a newer version, silence on every failure, and no traffic while no site is configured.
 #include "MainWindowFixture.h"
-#include "maintenance/WebDownloader.h"
+#include "services/WebDownloader.h"
 #include "services/WebSite.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScopedEnv.h"

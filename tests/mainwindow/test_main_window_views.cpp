@@ -1,7 +1,6 @@
 // The main window's toolbar, views, Defaults menu, compare icons, description box, live windows
 // and window gate, on the real window.
 #include "MainWindowFixture.h"
-#include "mainwindow/clsToolBarItem.h"
 #include "sensor/modModelModule.h"
 #include "ui/BalloonToolTip.h"
 #include "ui/CaptionLabel.h"
@@ -11,6 +10,7 @@
 #include "ui/PictureButton.h"
 #include "ui/WindowGate.h"
 #include "ui/WindowTable.h"
+#include "ui/clsToolBarItem.h"
 #include "ui/modSetControlStyles.h"
 
 #include <QFrame>

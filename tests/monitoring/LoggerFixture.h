@@ -2,7 +2,6 @@
 // The logger window on the offscreen platform: its ticks fired by hand, the file dialogs
 // scripted, the set-ups of the three views in the global pointers.
 #include "LogFixture.h"
-#include "mainwindow/clsToolBarItem.h"
 #include "monitoring/frmLogging.h"
 #include "platform/HiResTimer.h"
 #include "sensor/clsSensor.h"
@@ -13,6 +12,7 @@
 #include "ui/PictureButton.h"
 #include "ui/StripChart.h"
 #include "ui/WindowTable.h"
+#include "ui/clsToolBarItem.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -3,7 +3,6 @@
 // a Sensor set-up of a model's defaults whose live block the tests write, timers that tick only
 // by hand, recorded message boxes, and a stand-in main window that carries the three live
 // toggles (real toolbar items) and records their State calls.
-#include "mainwindow/clsToolBarItem.h"
 #include "platform/HiResTimer.h"
 #include "platform/MessageService.h"
 #include "platform/Wait.h"
@@ -14,6 +13,7 @@
 #include "services/clsTollvaneINI.h"
 #include "startup/modPublicClasses.h"
 #include "support/TestFolders.h"
+#include "ui/clsToolBarItem.h"
 
 #include <QApplication>
 #include <QPointer>

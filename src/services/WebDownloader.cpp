@@ -1,4 +1,4 @@
-#include "maintenance/WebDownloader.h"
+#include "services/WebDownloader.h"
 
 #include "platform/Wait.h"
 #include "services/WebSite.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/clsToolBarItem.h"
+#include "ui/clsToolBarItem.h"
 
 #include "ui/CaptionLabel.h"
 #include "ui/ImageControl.h"

@@ -1,9 +1,9 @@
 // The toolbar item: its state machine per type, caption emphasis and place, clicks on its
 // caption, double clicks, drags between buttons, and presses on a disabled button.
-#include "mainwindow/clsToolBarItem.h"
 #include "ui/CaptionLabel.h"
 #include "ui/ImageControl.h"
 #include "ui/PictureButton.h"
+#include "ui/clsToolBarItem.h"
 
 #include <QApplication>
 #include <QMimeData>

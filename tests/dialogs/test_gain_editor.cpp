@@ -211,6 +211,62 @@ TEST_F(GainEditorTest, BaseStepBelowTheMinimumSnapsWithAMessageUnlessDragged) {
     }
 }
 
+// The minimum itself is a good base step: only a value below it is corrected, with the message;
+// typed into the box or set by the slider, at, one below and one above the minimum.
+TEST_F(GainEditorTest, BaseStepAtTheMinimumIsKeptWithoutAMessage) {
+    const int32_t minimum = int32_t(gParameterDB->MinValue(66));
+    ASSERT_EQ(minimum, 37);
+    // Slider positions that give the minimum and its neighbours.
+    const int atPosition = M::ValueToSlider(M::BaseStepSlider, minimum);
+    ASSERT_EQ(M::SliderToValue(M::BaseStepSlider, atPosition), minimum);
+    const int belowPosition = atPosition - 1;
+    const int abovePosition = atPosition + 1;
+    ASSERT_LT(M::SliderToValue(M::BaseStepSlider, belowPosition), minimum);
+    ASSERT_GT(M::SliderToValue(M::BaseStepSlider, abovePosition), minimum);
+
+    const struct {
+        const char* name;
+        bool typed;    // else the slider
+        int32_t value; // typed, or the slider position
+        bool corrected;
+    } cases[] = {
+        {"typed below", true, minimum - 1, true},  {"typed at", true, minimum, false},
+        {"typed above", true, minimum + 1, false}, {"slider below", false, belowPosition, true},
+        {"slider at", false, atPosition, false},   {"slider above", false, abovePosition, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        frmGainSettings& e = open(preset(0));
+        ASSERT_GT(e.CurrentValues().BaseStep, minimum + 1); // every case is a change
+        shiftAltRightPress(e.FraSlope);
+        shiftAltRightPress(e.fraLinearity);
+        int32_t expected = 0;
+        if (c.typed) {
+            e.numBaseStep->edit()->setFocus();
+            e.numBaseStep->setText(QString::number(c.value));
+            e.numStepIncrement->edit()->setFocus();
+            expected = c.corrected ? minimum : c.value;
+        } else {
+            e.hscBaseStep->setValue(c.value);
+            expected = c.corrected ? minimum : M::SliderToValue(M::BaseStepSlider, c.value);
+        }
+        QApplication::processEvents(); // the message is posted
+        EXPECT_EQ(e.numBaseStep->Text(), QString::number(expected));
+        EXPECT_EQ(e.CurrentValues().BaseStep, expected);
+        EXPECT_EQ(e.hscBaseStep->value(),
+                  c.corrected
+                      ? atPosition
+                      : (c.typed ? M::ValueToSlider(M::BaseStepSlider, expected) : c.value));
+        if (c.corrected) {
+            ASSERT_EQ(boxes.requests.size(), 1u);
+            EXPECT_EQ(boxes.requests[0].text, "Base Step Value < Minimum, Set to Minimum Value!");
+        } else {
+            EXPECT_TRUE(boxes.requests.empty()) << boxes.texts().join(" | ").toStdString();
+        }
+    }
+}
+
 TEST_F(GainEditorTest, OkWaitsForTheBaseStepMessageThatItsFocusChangeRaised) {
     frmGainSettings& e = open(preset(0));
     shiftAltRightPress(e.FraSlope);

@@ -146,6 +146,63 @@ TEST_F(Commands, MoveWorkspaceToSensorWritesOnlyWhatMayBeWritten) {
     }
 }
 
+// Each setting that makes the output registers be written, changed alone, reaches the sensor's
+// register; with none changed only the set-up registers are written.
+TEST_F(Commands, EachOutputTypeOrIndicatorChangedAloneReachesTheSensor) {
+    loadRecording();
+    connectSimulator();
+    const struct {
+        const char* name;
+        short parameter; // 0: nothing changed
+        int reg;         // the output register that holds it
+        int shift;       // its bits there
+        uint16_t mask;
+        bool asks; // the outputs question, answered Yes
+    } cases[] = {
+        {"nothing changed", 0, 0, 0, 0, false},   {"output 2 type", 90, 768, 8, 0x3, true},
+        {"output 1 type", 91, 768, 0, 0x3, true}, {"indicator 1", 96, 773, 0, 0x7, false},
+        {"indicator 2", 97, 773, 8, 0x7, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsSensor::Copy(*gSensorSetup, *gWorkspaceSetup);
+        const uint16_t before768 = simulator->registerValue(1, 768);
+        const uint16_t before773 = simulator->registerValue(1, 773);
+        int wanted = 0;
+        if (c.parameter) {
+            wanted = (int(gSensorSetup->Parameter(c.parameter)) + 1) % 4;
+            ASSERT_EQ(gWorkspaceSetup->Parameter(c.parameter, wanted), ParameterStatus::Ok);
+        }
+        boxes.clear();
+        boxes.answers = c.asks ? std::vector<bool>{true} : std::vector<bool>{};
+        simulator->clearRequestLog();
+        form->mnuWriteSensor_Click();
+
+        if (c.asks) {
+            ASSERT_EQ(boxes.requests.size(), 1u);
+            EXPECT_EQ(boxes.requests[0].text, kOutputsQuestion);
+        } else {
+            EXPECT_TRUE(boxes.requests.empty()) << boxes.texts().join(" | ").toStdString();
+        }
+        const QList<int> written = c.parameter ? QList<int>{32, 0, 768, 773} : QList<int>{32, 0};
+        EXPECT_EQ(writes(), written);
+        EXPECT_TRUE(gSensorSetup->SensorConnected());
+        if (!c.parameter) {
+            EXPECT_EQ(simulator->registerValue(1, 768), before768);
+            EXPECT_EQ(simulator->registerValue(1, 773), before773);
+            continue;
+        }
+        // The changed field holds the new value at the sensor; the register's other fields
+        // are as they were.
+        const uint16_t now = simulator->registerValue(1, c.reg);
+        const uint16_t before = c.reg == 768 ? before768 : before773;
+        EXPECT_EQ((now >> c.shift) & c.mask, wanted);
+        EXPECT_EQ(now & ~(c.mask << c.shift), before & ~(c.mask << c.shift));
+        EXPECT_EQ(simulator->registerValue(1, c.reg == 768 ? 773 : 768),
+                  c.reg == 768 ? before773 : before768);
+    }
+}
+
 TEST_F(Commands, FailedWriteIsATerminalErrorThatDisconnects) {
     loadRecording();
     connectSimulator();

@@ -6,9 +6,36 @@
 #include "support/SimBus.h"
 #include "transport/clsModbus.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <bit>
+#include <cmath>
 #include <memory>
 
 namespace {
+
+// The log file's fields read by hand from the layout (little-endian, doubles IEEE 754), apart
+// from the program's own decoder, so a fault shared by its writer and reader still shows.
+uint64_t littleEndian(const QByteArray& bytes, int offset, int width) {
+    uint64_t v = 0;
+    for (int i = width - 1; i >= 0; --i)
+        v = (v << 8) | uchar(bytes.at(offset + i));
+    return v;
+}
+double doubleAt(const QByteArray& bytes, int offset) {
+    return std::bit_cast<double>(littleEndian(bytes, offset, 8));
+}
+int32_t int32At(const QByteArray& bytes, int offset) {
+    return int32_t(uint32_t(littleEndian(bytes, offset, 4)));
+}
+int16_t int16At(const QByteArray& bytes, int offset) {
+    return int16_t(uint16_t(littleEndian(bytes, offset, 2)));
+}
+// Days since 1899-12-30 with the time of day as the fraction.
+double oleDate(const QDateTime& local) {
+    return double(QDate(1899, 12, 30).daysTo(local.date())) +
+           local.time().msecsSinceStartOfDay() / 86400000.0;
+}
 
 class LoggerEndToEnd : public LoggerFixture {
 protected:
@@ -75,6 +102,110 @@ TEST_F(LoggerEndToEnd, RecordsTheSensorsLiveBlockAndSavesCsv) {
     }
     EXPECT_TRUE(lines[12].isEmpty());
     EXPECT_TRUE(boxes.texts().size() == 1);
+}
+
+// A recording through the window, its file read back field by field: the live block's four
+// values in every record; the rate, the page width and grid chosen in the window and the
+// sensor's Range MAX and MIN in the header. Every field holds a value of its own, so two
+// fields swapped show.
+TEST_F(LoggerEndToEnd, RecordingsHeaderAndRecordsHoldTheirOwnFields) {
+    constexpr double kInchesPerCount = 0.003384;         // model 1000
+    ASSERT_TRUE(bus->sensor().setRegister(1, 7, 1500));  // Range MIN, 5.08 in
+    ASSERT_TRUE(bus->sensor().setRegister(1, 8, 15000)); // Range MAX, 50.76 in
+    ASSERT_TRUE(sensorSetup.ReadSensor()) << sensorSetup.ErrorString().toStdString();
+    const double minRange = sensorSetup.Parameter(31);
+    const double maxRange = sensorSetup.Parameter(32);
+    EXPECT_NEAR(minRange, 1500 * kInchesPerCount, 0.01);
+    EXPECT_NEAR(maxRange, 15000 * kInchesPerCount, 0.01);
+    sim::LiveBlock held;
+    held.distance = 3647;           // 12.34 in
+    held.unfilteredDistance = 3652; // 12.36 in
+    held.temperature = 96;          // 24 C, 75.2 F
+    held.cycleCount = 40;
+    held.advanceCycle = true;
+    ASSERT_TRUE(bus->sensor().holdLiveBlock(1, held));
+    prefs.DoubParameter(Pref::LoggingLoggingRate, 0.04);
+
+    frmLogging& w = open(1);
+    ASSERT_EQ(w.LoggingRate(), 0.04);
+    w.cboPageWidth->setListIndex(2); // " 1 Minute": 60 s, 5 divisions
+    Q_EMIT w.cboPageWidth->SelectionChange();
+    ASSERT_EQ(w.PageWidth(), 60);
+    ASSERT_EQ(w.GridDivisions(), 5);
+    ASSERT_TRUE(bus->modbus().ProcReadTask(25));
+    ASSERT_TRUE(Wait::until([&] { return w.LiveValues().Distance != 0; }, 10000));
+
+    const QDateTime before = QDateTime::currentDateTime();
+    w.tbrRecord->setState(true);
+    const QDateTime after = QDateTime::currentDateTime();
+    ASSERT_TRUE(w.Recording());
+    const QString recording = w.store().LogFileName();
+    std::vector<int> cycles;
+    for (int i = 0; i < 3; ++i) {
+        const int seen = w.LiveValues().CycleCount;
+        ASSERT_TRUE(Wait::until([&] { return w.LiveValues().CycleCount != seen; }, 10000));
+        cycles.push_back(w.LiveValues().CycleCount);
+        tick(50);
+    }
+    w.tbrStop->setState(true);
+    bus->modbus().KillReadTask();
+
+    // Saved as a log file: the same bytes as the recording.
+    boxes.answers = {true};
+    dialogs.answers.push_back(path("recorded.log"));
+    w.tbrSave->setState(true);
+    const QByteArray bytes = TestSupport::readFile(recording);
+    EXPECT_EQ(TestSupport::readFile(path("recorded.log")), bytes);
+
+    ASSERT_EQ(bytes.size(), 60 + 3 * 32);
+    const double start = doubleAt(bytes, 0);
+    EXPECT_GE(start, oleDate(before) - 1.0 / 86400);
+    EXPECT_LE(start, oleDate(after) + 1.0 / 86400);
+    EXPECT_EQ(doubleAt(bytes, 8), 0.04);      // logging interval
+    EXPECT_EQ(doubleAt(bytes, 16), 60);       // page width
+    EXPECT_EQ(int16At(bytes, 24), 5);         // grid divisions
+    EXPECT_EQ(int16At(bytes, 26), 0);         // reserved
+    EXPECT_EQ(doubleAt(bytes, 28), maxRange); // Max Range
+    EXPECT_EQ(doubleAt(bytes, 36), minRange); // Min Range
+    EXPECT_EQ(doubleAt(bytes, 44), 3 * 0.04); // time of the last record
+    EXPECT_EQ(int32At(bytes, 52), 3);         // record count
+    EXPECT_EQ(int16At(bytes, 56), -1);        // marker
+    EXPECT_EQ(int16At(bytes, 58), 0);         // reserved
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const int at = 28 + 32 * n;
+        EXPECT_EQ(int32At(bytes, at), n);
+        EXPECT_EQ(doubleAt(bytes, at + 4), n * 0.04);
+        EXPECT_EQ(doubleAt(bytes, at + 12), 12.34);                // parameter 77
+        EXPECT_EQ(doubleAt(bytes, at + 20), 12.36);                // parameter 85
+        EXPECT_EQ(int16At(bytes, at + 28), 752);                   // parameter 84, F x 10
+        EXPECT_EQ(int16At(bytes, at + 30), cycles[size_t(n - 1)]); // parameter 80
+    }
+
+    // Opened again through the window: the program's reader agrees, and the page width, grid
+    // and rate come from the file.
+    w.cboPageWidth->setListIndex(1);
+    Q_EMIT w.cboPageWidth->SelectionChange();
+    w.numLoggingRate->setText("0.100");
+    w.numLoggingRate_LostFocus();
+    ASSERT_EQ(w.LoggingRate(), 0.1);
+    openLog(path("recorded.log"));
+    const LogFileHeader& h = w.store().Header();
+    EXPECT_EQ(h.StartDate, start);
+    EXPECT_EQ(h.LoggingInterval, 0.04);
+    EXPECT_EQ(h.PageWidth, 60);
+    EXPECT_EQ(h.GridDivisions, 5);
+    EXPECT_EQ(h.MaxRange, maxRange);
+    EXPECT_EQ(h.MinRange, minRange);
+    EXPECT_EQ(h.LastRecordTime, 3 * 0.04);
+    EXPECT_EQ(h.RecordCount, 3);
+    EXPECT_EQ(w.cboPageWidth->ListIndex(), 2);
+    EXPECT_EQ(w.PageWidth(), 60);
+    EXPECT_EQ(w.GridDivisions(), 5);
+    EXPECT_EQ(w.LoggingRate(), 0.04);
+    EXPECT_EQ(w.numLoggingRate->Text(), "0.04");
+    EXPECT_EQ(shownRecords(), 3);
+    EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString(); // log or CSV
 }
 
 } // namespace

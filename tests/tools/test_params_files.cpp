@@ -13,7 +13,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <map>
 
 using modCreateParams::Block;
 
@@ -165,6 +167,68 @@ TEST_F(ParamFiles, DoNotDependOnTheDistanceUnit) {
     ASSERT_TRUE(modCreateParams::CreateParamFiles());
     for (int i = 0; i < files.size(); ++i)
         EXPECT_EQ(file(files[i]), inInches[i]) << files[i].toStdString();
+}
+
+// The inch note, checked on every word of every file against lists written here by hand: the
+// distance words of the set-up (position in the set-up, its name) and each file's inches per
+// count. A distance word carries its name and the note of its own value; every other word,
+// and every system word, carries none.
+TEST_F(ParamFiles, EveryDistanceWordAndOnlyItCarriesItsInchNote) {
+    const std::map<int, QByteArray> distanceWords = {
+        {7, "MinRange"},           {8, "MaxRange"},         {9, "AnalogMinEndpoint"},
+        {10, "AnalogMaxEndPoint"}, {16, "Switch1Setpoint"}, {22, "Switch2Setpoint"},
+        {30, "RingDownDelay"},     {31, "BaseStep"},        {32, "StepIncrement"},
+    };
+    const std::map<QString, double> inchesPerCount = {
+        {"QN64S1_STD.param", 0.003384},     {"QN64S2_STD.param", 0.003384},
+        {"QN42_STD.param", 0.006768},       {"QN53_STD.param", 0.013536},
+        {"HMX-100.param", 0.003384},        {"HMX-300.param", 0.006768},
+        {"HMX-500.param", 0.013536},        {"QN47_STD.param", 0.013536},
+        {"DX-3000_STD.param", 0.013536},    {"Y14REMOTE_STD.param", 0.003384},
+        {"Y30REMOTE_STD.param", 0.006768},  {"Y50REMOTE_STD.param", 0.013536},
+        {"VEDO64S1K_STD.param", 0.003384},  {"VEDO64S2A_STD.param", 0.003384},
+        {"VEDO64S1KA_STD.param", 0.003384}, {"DAVE47Z_STD.param", 0.013536},
+        {"HMX100RM_STD.param", 0.003384},   {"HMX300RM_STD.param", 0.006768},
+        {"HMX500RM_STD.param", 0.013536},   {"DX3000RM_STD.param", 0.013536},
+        {"DOVU12_STD.param", 0.003384},     {"HMX-120.param", 0.003384},
+        {"HMX120RM_STD.param", 0.003384},
+    };
+    static const QRegularExpression note(QStringLiteral("^(.*) = (\\d+\\.\\d\\d) inches$"));
+
+    QString error;
+    ASSERT_TRUE(modCreateParams::CreateParamFiles(&error)) << error.toStdString();
+    const QStringList files = QDir(Paths::paramsFolder()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), int(inchesPerCount.size()));
+    int notes = 0;
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(inchesPerCount.count(name), 1u);
+        const double factor = inchesPerCount.at(name);
+        const ParamFileWords words = ReadParamFile(file(name));
+        ASSERT_FALSE(HasFatalFailure());
+        for (int w = 0; w < 128; ++w) {
+            SCOPED_TRACE(w);
+            const QString tail = QString::fromLatin1(words.userTail[w]);
+            const auto distance = distanceWords.find(w % 64);
+            if (distance == distanceWords.end()) {
+                EXPECT_FALSE(tail.contains("inches") || tail.contains(" = ")) << tail.toStdString();
+                continue;
+            }
+            const auto m = note.match(tail);
+            ASSERT_TRUE(m.hasMatch()) << tail.toStdString();
+            ++notes;
+            EXPECT_TRUE(m.captured(1).endsWith(" " + QString::fromLatin1(distance->second)))
+                << tail.toStdString();
+            // Two decimals of the count times the model's factor.
+            EXPECT_NEAR(m.captured(2).toDouble(), words.user[w] * factor, 0.005 + 1e-9)
+                << tail.toStdString();
+        }
+        for (int w = 0; w < 128; ++w)
+            EXPECT_FALSE(words.systemLines[w].contains("inches") ||
+                         words.systemLines[w].contains(" = "))
+                << words.systemLines[w].toStdString();
+    }
+    EXPECT_EQ(notes, 23 * 2 * 9);
 }
 
 } // namespace

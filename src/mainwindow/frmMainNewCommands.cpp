@@ -78,9 +78,10 @@ void frmMainNew::ConnectCommands() {
     SetItemEnabled(mnuMisc, true);
     connect(mnuMisc, &QAction::triggered, this, &frmMainNew::mnuMisc_Click);
 
-    // The pages of the web site only while a site is configured.
+    // The pages of the web site and the web update only while a site is configured: without
+    // one the update could only report a connection that was never tried.
     const bool site = !WebSite::base().isEmpty();
-    for (QAction* a : {mnuOverview, mnuSuggestion, mnuProbem, mnuWebsite})
+    for (QAction* a : {mnuOverview, mnuSuggestion, mnuProbem, mnuWebsite, mnuWebFirmwareUpdate})
         SetItemEnabled(a, site);
 
     connect(XferProgress, &XferProgress::Done, this, &frmMainNew::XferProgress_Done);

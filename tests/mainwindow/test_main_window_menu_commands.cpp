@@ -1,5 +1,6 @@
 // The main window's menu commands: model defaults, the sensor tools' refusals and windows, the
-// firmware instructions, preferences, the hidden Misc. Features item and the web site's pages.
+// firmware instructions, preferences, the hidden Misc. Features item, the web site's pages and
+// the web update, and the new-features page.
 #include "CommandsFixture.h"
 #include "services/WebSite.h"
 #include "ui/ImageControl.h"
@@ -233,6 +234,30 @@ TEST_F(Menus, HelpItemsOpenPagesOfTheConfiguredSite) {
         EXPECT_EQ(opened.mid(0, expected.size()), expected);
         EXPECT_TRUE(opened.last().startsWith("file://"));
         EXPECT_TRUE(opened.last().endsWith("/whatsnew.html"));
+    }
+}
+
+TEST_F(Menus, CheckForUpdatesNeedsASite) {
+    StandIn web("frmWebFirmwareUpdate");
+    const struct {
+        const char* setting;
+        bool enabled;
+    } settings[] = {
+        {nullptr, false},
+        {"", false},
+        {"http://127.0.0.1:8080", true},
+    };
+    for (const auto& s : settings) {
+        SCOPED_TRACE(s.setting ? s.setting : "(unset)");
+        SiteSetting site(s.setting);
+        closeWindow();
+        loadRecording();
+        web.opened = 0;
+        EXPECT_EQ(form->mnuWebFirmwareUpdate->isEnabled(), s.enabled);
+        EXPECT_EQ(form->mnuWebsite->isEnabled(), s.enabled); // with the other web items
+        form->mnuWebFirmwareUpdate->trigger();
+        EXPECT_EQ(web.opened, s.enabled ? 1 : 0);
+        EXPECT_TRUE(boxes.requests.empty()) << boxes.texts().join(" | ").toStdString();
     }
 }
 

@@ -278,7 +278,7 @@ void frmMainNew::OpenSitePage(const QString& path) {
         return;
     const QString site = WebSite::base();
     if (!site.isEmpty())
-        Module2::ShellOpen(site + path); // a page that cannot be opened is not reported
+        Module2::ShellOpen(site + path);
 }
 
 void frmMainNew::mnuNewFeaturesAlt_Click() {

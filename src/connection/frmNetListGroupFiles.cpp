@@ -151,10 +151,10 @@ void frmNetList::cmdSaveGroup_Click() {
                 Module1::ShowWarning(BoxError, QStringLiteral("Writing Group File"),
                                      QStringLiteral("An error occured while writing the Master "
                                                     "Group File. Unable to continue!"));
-            // The report names what is on disk: the group file only when it was written.
-            QStringList report{QStringLiteral("The following files were saved:"), QString()};
-            if (written)
-                report << QStringLiteral("Group: ") + groupFile;
+            // The group file's line stands in every case: after a failed write the box above
+            // has said so, and the report still names the file the group belongs to.
+            QStringList report{QStringLiteral("The following files were saved:"), QString(),
+                               QStringLiteral("Group: ") + groupFile};
             for (const QString& file : files)
                 report << QStringLiteral(" File: ") + file;
             Module1::ShowBigWarning(BoxInfo, QStringLiteral("Writing Group File"),

@@ -64,6 +64,7 @@ frmSensorSource::frmSensorSource(QWidget* parent) : QDialog(parent), m_state(gGr
     chkUseCurrentWorkspace->setChecked(true);
     cboAltSource->hide();
     Module1::CenterForm(this);
+    modSetControlStyles::SetFormBackColor(this);
     modSetControlStyles::SetControlStyles(this);
     modSetControlStyles::AddFormToolTips(this);
     setFixedSize(sizeHint());

@@ -5,6 +5,7 @@
 #include "platform/MessageService.h"
 #include "platform/Numbers.h"
 #include "sensor/clsParameterDB.h"
+#include "sensor/clsSensor.h"
 #include "sensor/clsUnits.h"
 #include "sensor/modEnums.h"
 #include "sensor/modModelModule.h"
@@ -42,6 +43,21 @@ QString syncWarning() {
         QStringLiteral("Do you want to continue?"),
     }
         .join(kCrLf);
+}
+
+// The smallest rate of the box's decimals that the Workspace stores as a register above 0. In
+// the finer units one step of the last decimal is less than half a register, and a rate that
+// stores 0 would read back 0: the rate limit switched on with nothing to limit by.
+double smallestStoredRate(short unit) {
+    const short decimals = gUnits->SpeedDecimalPlaces(unit);
+    const double step = std::pow(10.0, -decimals);
+    clsSensor probe = *gWorkspaceSetup;
+    for (int n = 1; n <= 1000; ++n) {
+        const double rate = Numbers::roundHalfEven(n * step, decimals);
+        if (probe.Parameter(70, rate) == ParameterStatus::Ok && probe.Fields().SlewLimit > 0)
+            return rate;
+    }
+    return step;
 }
 
 } // namespace
@@ -131,11 +147,11 @@ bool frmMeasurements::CheckEntries() {
         return false;
     }
 
-    // The rate is a speed: "at least one" means one step of its shown decimals.
+    // The rate is a speed: "at least one" means the least rate the sensor keeps above 0.
     const short unit = gPreferences->IntParameter(Pref::DistanceUnits);
-    const double speedStep = std::pow(10.0, -gUnits->SpeedDecimalPlaces(unit));
     return CheckRange(numSFMaxSlew, 68, filters) && CheckRange(numSFShift, 69, filters) &&
-           CheckCount(numSlewLimit, 70, filters, rateOfChange, speedStep) &&
+           CheckCount(numSlewLimit, 70, filters, rateOfChange,
+                      rateOfChange ? smallestStoredRate(unit) : 0) &&
            CheckCount(numCFCount, 71, filters, closerFarther) &&
            CheckRange(numTempCompOffset, 14, QStringLiteral("Temp Comp Offset - "));
 }

@@ -78,9 +78,10 @@ void frmMainNew::ConnectCommands() {
     SetItemEnabled(mnuMisc, true);
     connect(mnuMisc, &QAction::triggered, this, &frmMainNew::mnuMisc_Click);
 
-    // The pages of the web site only while a site is configured.
+    // The pages of the web site and the web update only while a site is configured: without
+    // one the update could only report a connection that was never tried.
     const bool site = !WebSite::base().isEmpty();
-    for (QAction* a : {mnuOverview, mnuSuggestion, mnuProbem, mnuWebsite})
+    for (QAction* a : {mnuOverview, mnuSuggestion, mnuProbem, mnuWebsite, mnuWebFirmwareUpdate})
         SetItemEnabled(a, site);
 
     connect(XferProgress, &XferProgress::Done, this, &frmMainNew::XferProgress_Done);
@@ -277,7 +278,7 @@ void frmMainNew::OpenSitePage(const QString& path) {
         return;
     const QString site = WebSite::base();
     if (!site.isEmpty())
-        Module2::ShellOpen(site + path); // a page that cannot be opened is not reported
+        Module2::ShellOpen(site + path);
 }
 
 void frmMainNew::mnuNewFeaturesAlt_Click() {

@@ -71,6 +71,14 @@ void StripChartSteps::LoadStoredLimits(double minCounts, double maxCounts) {
         vMin_ = sensorMin();
     if (vMax_ > sensorMax())
         vMax_ = sensorMax();
+    // Stored limits both below this sensor's Min Range (the default 4 and 100 counts, on every
+    // model) or both above its Max Range leave no span once brought inside: the chart refuses
+    // such a pair and the range editor could only mend it maximum first, so the sensor's own
+    // range stands in for it.
+    if (!(vMin_ < vMax_)) {
+        vMin_ = sensorMin();
+        vMax_ = sensorMax();
+    }
 }
 
 std::optional<std::pair<double, double>> StripChartSteps::StoredLimitsInCounts() const {

@@ -46,7 +46,8 @@ public:
     void setZoomLimit(double counts) { zoomLimit_ = counts; }
     double ZoomLimit() const { return zoomLimit_; }
     // The stored limits (preferences 38 and 39, sensor counts) in the user's unit, brought
-    // inside the sensor's Min and Max Range.
+    // inside the sensor's Min and Max Range; a pair left without a span (minimum not below
+    // maximum) becomes the sensor's Min and Max Range.
     void LoadStoredLimits(double minCounts, double maxCounts);
     // The limits in sensor counts for the preferences; nullopt while the unit has no counts.
     std::optional<std::pair<double, double>> StoredLimitsInCounts() const;

@@ -5,12 +5,14 @@
 
 namespace Module2 {
 
-// Opens the file, folder or web address; nothing is reported when that fails.
+// Opens the file, folder or web address. When that fails (a local file or folder that does not
+// exist, an opener that cannot be started or ends with a failure) an error box names the target:
+// a command that does nothing at all would leave the user guessing.
 void ShellOpen(const QString& target);
 
-// The handler that does the opening. The default starts the desktop opener directly (no
-// shell); the UI may install its own, tests a recording one. An empty handler restores the
-// default.
+// The handler that does the opening of a target that passed the checks. The default starts the
+// desktop opener (xdg-open) directly (no shell) and reports its failure; the UI may install its
+// own, tests a recording one. An empty handler restores the default.
 using ShellOpenHandler = std::function<void(const QString& url)>;
 void setShellOpenHandler(ShellOpenHandler handler);
 

@@ -10,6 +10,7 @@
 #include "ui/MaskedEdit.h"
 #include "ui/MyLabel.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -40,6 +41,10 @@ void setBackColor(QWidget* w, long color) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, Colors::fromColorRef(color));
     w->setPalette(pal);
+    // Check boxes and option buttons fill their background with the button colour unless told
+    // otherwise, which drew them as grey strips on a coloured window.
+    if (qobject_cast<QAbstractButton*>(w))
+        w->setBackgroundRole(QPalette::Window);
     w->setAutoFillBackground(true);
 }
 

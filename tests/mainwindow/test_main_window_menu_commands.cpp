@@ -1,11 +1,15 @@
 // The main window's menu commands: model defaults, the sensor tools' refusals and windows, the
-// firmware instructions, preferences, the hidden Misc. Features item and the web site's pages.
+// firmware instructions, preferences, the hidden Misc. Features item, the web site's pages and
+// the web update, and the new-features page.
 #include "CommandsFixture.h"
 #include "services/WebSite.h"
+#include "support/ScopedEnv.h"
 #include "ui/ImageControl.h"
 #include "ui/WindowGate.h"
 
+#include <QFileInfo>
 #include <QMenu>
+#include <QUrl>
 
 namespace {
 
@@ -234,6 +238,52 @@ TEST_F(Menus, HelpItemsOpenPagesOfTheConfiguredSite) {
         EXPECT_TRUE(opened.last().startsWith("file://"));
         EXPECT_TRUE(opened.last().endsWith("/whatsnew.html"));
     }
+}
+
+TEST_F(Menus, CheckForUpdatesNeedsASite) {
+    StandIn web("frmWebFirmwareUpdate");
+    const struct {
+        const char* setting;
+        bool enabled;
+    } settings[] = {
+        {nullptr, false},
+        {"", false},
+        {"http://127.0.0.1:8080", true},
+    };
+    for (const auto& s : settings) {
+        SCOPED_TRACE(s.setting ? s.setting : "(unset)");
+        SiteSetting site(s.setting);
+        closeWindow();
+        loadRecording();
+        web.opened = 0;
+        EXPECT_EQ(form->mnuWebFirmwareUpdate->isEnabled(), s.enabled);
+        EXPECT_EQ(form->mnuWebsite->isEnabled(), s.enabled); // with the other web items
+        form->mnuWebFirmwareUpdate->trigger();
+        EXPECT_EQ(web.opened, s.enabled ? 1 : 0);
+        EXPECT_TRUE(boxes.requests.empty()) << boxes.texts().join(" | ").toStdString();
+    }
+}
+
+TEST_F(Menus, NewFeaturesOpensTheShippedPageAndNamesAMissingOne) {
+    const QString shipped = Paths::dataFile("whatsnew.html");
+    ASSERT_TRUE(QFileInfo::exists(shipped)) << shipped.toStdString();
+    opened.clear();
+    form->mnuNewFeaturesAlt->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(shipped).toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(boxes.requests.empty()) << boxes.texts().join(" | ").toStdString();
+
+    // A data folder without the page: a box names the path, nothing is opened.
+    ScopedEnv data("BRENNOMAT_DATA_DIR", QFile::encodeName(folders.root()));
+    const QString missing = Paths::dataFile("whatsnew.html");
+    ASSERT_FALSE(QFileInfo::exists(missing));
+    opened.clear();
+    form->mnuNewFeaturesAlt->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].boxType, BoxError);
+    EXPECT_TRUE(boxes.requests[0].text.contains("\"" + missing + "\""))
+        << boxes.requests[0].text.toStdString();
 }
 
 } // namespace

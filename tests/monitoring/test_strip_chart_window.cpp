@@ -3,6 +3,7 @@
 #include "MonitoringFixture.h"
 #include "monitoring/frmStatistics.h"
 #include "monitoring/frmStripChart.h"
+#include "platform/Numbers.h"
 #include "support/LayoutCheck.h"
 #include "support/ModalDriver.h"
 #include "ui/ChoiceList.h"
@@ -73,8 +74,13 @@ TEST_F(ChartWindow, StoredLimitsAreBroughtInsideTheSensorsRange) {
     const struct {
         double storedMin, storedMax;
         double min, max;
-    } cases[] = {
-        {1000, 50000, 2000, 40000}, {3000, 30000, 3000, 30000}, {30000, 3000, 30000, 3000}};
+    } cases[] = {{1000, 50000, 2000, 40000},
+                 {3000, 30000, 3000, 30000},
+                 // A pair without a span gives way to the sensor's range.
+                 {30000, 3000, 2000, 40000},
+                 {45000, 50000, 2000, 40000},
+                 {1000, 1500, 2000, 40000},
+                 {5000, 5000, 2000, 40000}};
     for (const auto& c : cases) {
         gPreferences->DoubParameter(Pref::StripChartRangeMin, c.storedMin);
         gPreferences->DoubParameter(Pref::StripChartRangeMax, c.storedMax);
@@ -84,7 +90,7 @@ TEST_F(ChartWindow, StoredLimitsAreBroughtInsideTheSensorsRange) {
         delete chart;
     }
     // The Sensor scaling shows the sensor's range and leaves the stored limits alone.
-    EXPECT_EQ(gPreferences->DoubParameter(Pref::StripChartRangeMin), 30000);
+    EXPECT_EQ(gPreferences->DoubParameter(Pref::StripChartRangeMin), 2000);
     gPreferences->IntParameter(Pref::StripChartRangeMode, 1);
     gPreferences->DoubParameter(Pref::StripChartRangeMin, 5000);
     gPreferences->DoubParameter(Pref::StripChartRangeMax, 9000);
@@ -233,6 +239,51 @@ TEST_F(ChartWindow, ManualLimitsAreEditedInTheRangeEditorBesideTheirMarker) {
     EXPECT_TRUE(run->ran && !run->timedOut);
     EXPECT_EQ(chart->Steps().StoredMinimum(), 16.92);
     EXPECT_TRUE(boxes.requests.empty());
+}
+
+TEST_F(ChartWindow, FreshPreferencesGiveEveryModelItsSensorRangeInManual) {
+    // The default stored limits, 4 and 100 counts, lie below every model's Min Range.
+    const double freshMin = gPreferences->DoubParameter(Pref::StripChartRangeMin);
+    const double freshMax = gPreferences->DoubParameter(Pref::StripChartRangeMax);
+    ASSERT_EQ(freshMin, 4);
+    ASSERT_EQ(freshMax, 100);
+    const short unit = gPreferences->IntParameter(Pref::DistanceUnits);
+    const QString suffix = " " + gUnits->DistanceUnitsAbr(unit);
+    for (short m = 0; m < 25; ++m) {
+        SCOPED_TRACE(m);
+        useModel(m);
+        gPreferences->DoubParameter(Pref::StripChartRangeMin, freshMin);
+        gPreferences->DoubParameter(Pref::StripChartRangeMax, freshMax);
+        gPreferences->IntParameter(Pref::StripChartRangeMode, 1);
+        openChart();
+        const double low = gSensorSetup->Parameter(31);
+        const double high = gSensorSetup->Parameter(32);
+        ASSERT_LT(low, high);
+        EXPECT_EQ(chart->Steps().StoredMinimum(), low);
+        EXPECT_EQ(chart->Steps().StoredMaximum(), high);
+        EXPECT_EQ(model().MinValue(), low);
+        EXPECT_EQ(model().MaxValue(), high);
+        EXPECT_EQ(chart->lblVrange->text(),
+                  Numbers::fixedText(high - low, gUnits->DistanceDecimalPlaces(unit)) + suffix);
+        EXPECT_TRUE(boxes.requests.empty());
+        delete chart;
+    }
+}
+
+TEST_F(ChartWindow, AValidStoredPairOutlivesTheWindow) {
+    setUnit(DistanceUnitChoice::Counts);
+    gPreferences->IntParameter(Pref::StripChartRangeMode, 1);
+    const double low = gSensorSetup->Parameter(31) + 100;
+    const double high = gSensorSetup->Parameter(32) - 100;
+    gPreferences->DoubParameter(Pref::StripChartRangeMin, low);
+    gPreferences->DoubParameter(Pref::StripChartRangeMax, high);
+    openChart();
+    EXPECT_EQ(chart->Steps().StoredMinimum(), low);
+    EXPECT_EQ(chart->Steps().StoredMaximum(), high);
+    EXPECT_EQ(model().MinValue(), low);
+    delete chart;
+    EXPECT_EQ(gPreferences->DoubParameter(Pref::StripChartRangeMin), low);
+    EXPECT_EQ(gPreferences->DoubParameter(Pref::StripChartRangeMax), high);
 }
 
 } // namespace

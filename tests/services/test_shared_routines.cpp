@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -167,15 +168,20 @@ TEST(EnvironmentVariables, AnyLetterCaseAndTheFirstOfTwins) {
 }
 
 TEST(ShellOpen, HandsAnAddressOrAFileUrlToTheOpener) {
+    ScopedTestFolders folders;
+    const QString page = folders.root() + "/whatsnew.html";
+    ASSERT_TRUE(TestSupport::writeFile(page, "<html/>"));
     QStringList opened;
     Module2::setShellOpenHandler([&](const QString& url) { opened << url; });
     Module2::ShellOpen("https://example.com/manual/");
-    Module2::ShellOpen("/opt/brennomat/whatsnew.html");
-    Module2::ShellOpen("--help");
+    Module2::ShellOpen(page);
     Module2::ShellOpen("");
     Module2::setShellOpenHandler({});
-    ASSERT_EQ(opened.size(), 3);
+    ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0], "https://example.com/manual/");
-    EXPECT_EQ(opened[1], "file:///opt/brennomat/whatsnew.html");
-    EXPECT_TRUE(opened[2].startsWith("file:///")) << opened[2].toStdString();
+    EXPECT_EQ(opened[1], QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded));
+    // No text is ever taken for an option of the opener.
+    EXPECT_EQ(Module2::shellOpenUrl("/opt/brennomat/whatsnew.html"),
+              "file:///opt/brennomat/whatsnew.html");
+    EXPECT_TRUE(Module2::shellOpenUrl("--help").startsWith("file:///"));
 }

@@ -3,15 +3,61 @@
 #include "platform/Geometry.h"
 #include "ui/Colors.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QValidator>
 
 #include <algorithm>
 
+// An octet field: hands its keys and focus to the entry first.
+class OctetField : public QLineEdit {
+public:
+    OctetField(IPAddressEntry* entry, int index)
+        : QLineEdit(entry), m_entry(entry), m_index(index) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!m_entry->octetKey(m_index, e))
+            QLineEdit::keyPressEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QLineEdit::focusInEvent(e);
+        m_entry->fieldChosen();
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        m_entry->fieldChosen();
+        QLineEdit::mousePressEvent(e);
+    }
+
+private:
+    IPAddressEntry* m_entry;
+    int m_index;
+};
+
 namespace {
 
 using Geometry::twipsToPixels;
+
+// Room for a pasted address with blanks around it; the validators keep the digit counts.
+constexpr int kPasteRoom = 64;
+
+bool isPlainDigits(const QString& text) {
+    return std::all_of(text.begin(), text.end(), IPAddressEntry::IsDigitChar);
+}
+
+// An octet: one to three digits, 0 to 255.
+bool isOctet(const QString& text) {
+    return !text.isEmpty() && text.size() <= IPAddressEntry::kOctetDigits && isPlainDigits(text) &&
+           text.toInt() <= IPAddressEntry::kOctetMax;
+}
+
+// Four octets joined by dots with nothing else but blanks around them.
+bool isWholeAddress(const QString& text) {
+    const QStringList parts = text.trimmed().split(u'.');
+    return parts.size() == 4 && std::all_of(parts.begin(), parts.end(), isOctet);
+}
 
 // A field that takes digits only, at most `digits` of them, with a value up to `max`; a key
 // that would break either is refused as it is typed.
@@ -39,6 +85,27 @@ private:
     int m_max;
 };
 
+// An octet field: an octet, or empty while it is typed. Digits with dots (and blanks) are let in
+// too: that is an address pasted in one piece, which the entry spreads over the fields at once.
+class OctetValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override {
+        if (input.isEmpty())
+            return Intermediate;
+        if (isOctet(input))
+            return Acceptable;
+        if (!input.contains(u'.') || input.size() > kPasteRoom)
+            return Invalid;
+        for (QChar c : input) {
+            if (!IPAddressEntry::IsDigitChar(c) && c != u'.' && !c.isSpace())
+                return Invalid;
+        }
+        return Intermediate;
+    }
+};
+
 // The number in the leading digits of a DigitsOnly text (fields hold digits only; this keeps a
 // stray character from turning the value into 0), capped at `max`.
 int leadingNumber(const QString& digits, int max) {
@@ -54,16 +121,12 @@ int leadingNumber(const QString& digits, int max) {
 constexpr long kFrameBackColor = 0x00D8E9EC;
 const long kButtonFace = long(Colors::systemColorCode(Colors::ButtonFace));
 
-QLineEdit* makeField(QWidget* parent, const QString& name, int leftTwips, int topTwips,
-                     int widthTwips, int digits, int max) {
-    auto* field = new QLineEdit(parent);
+void placeField(QLineEdit* field, const QString& name, int leftTwips, int topTwips,
+                int widthTwips) {
     field->setObjectName(name);
-    field->setMaxLength(digits);
-    field->setValidator(new DigitFieldValidator(digits, max, field));
     field->setAlignment(Qt::AlignRight);
     field->setGeometry(twipsToPixels(leftTwips), twipsToPixels(topTwips), twipsToPixels(widthTwips),
                        twipsToPixels(285));
-    return field;
 }
 
 } // namespace
@@ -87,11 +150,22 @@ IPAddressEntry::IPAddressEntry(QWidget* parent)
     label3->move(twipsToPixels(120), twipsToPixels(720));
 
     const int octetLeft[4] = {1080, 1560, 2040, 2520};
-    for (int i = 0; i < 4; ++i)
-        m_fields[i] = makeField(this, QStringLiteral("SftMask1(%1)").arg(i), octetLeft[i], 360, 375,
-                                kOctetDigits, kOctetMax);
-    m_fields[4] =
-        makeField(this, QStringLiteral("SftMask1(4)"), 1080, 720, 615, kPortDigits, kPortMax);
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit* field = new OctetField(this, i);
+        placeField(field, QStringLiteral("SftMask1(%1)").arg(i), octetLeft[i], 360, 375);
+        field->setMaxLength(kPasteRoom);
+        field->setValidator(new OctetValidator(field));
+        connect(field, &QLineEdit::textChanged, this, [this, i] {
+            if (isPlainDigits(m_fields[i]->text()))
+                m_plainText[i] = m_fields[i]->text();
+        });
+        connect(field, &QLineEdit::textEdited, this, [this, i] { octetEdited(i); });
+        m_fields[i] = field;
+    }
+    m_fields[4] = new QLineEdit(this);
+    placeField(m_fields[4], QStringLiteral("SftMask1(4)"), 1080, 720, 615);
+    m_fields[4]->setMaxLength(kPortDigits);
+    m_fields[4]->setValidator(new DigitFieldValidator(kPortDigits, kPortMax, m_fields[4]));
 
     // The control always takes the size of its frame.
     setFixedSize(twipsToPixels(3255), twipsToPixels(1215));
@@ -206,6 +280,149 @@ bool IPAddressEntry::IsValidIP(const QString& text) {
             return false;
     }
     return true;
+}
+
+// --- typing in the octet fields ---
+
+bool IPAddressEntry::octetKey(int index, QKeyEvent* e) {
+    const QString text = e->text();
+    const bool typed =
+        !text.isEmpty() &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return IsDigitChar(c) || c == u'.'; });
+    if (typed) {
+        // Several characters in one key event (key compression, a typing tool) are typed one by
+        // one, each into the field that has the focus by then.
+        int at = index;
+        for (QChar c : text) {
+            typeChar(at, c);
+            const auto it = std::find(m_fields.begin(), m_fields.begin() + 4, focusWidget());
+            if (it != m_fields.begin() + 4)
+                at = int(it - m_fields.begin());
+        }
+        e->accept();
+        return true;
+    }
+    // Any other key ends the address being typed.
+    m_typedFrom = -1;
+    m_enteredFull = -1;
+    QLineEdit* field = m_fields[index];
+    if (e->key() == Qt::Key_Backspace && index > 0 && field->cursorPosition() == 0 &&
+        !field->hasSelectedText()) {
+        moveTo(index - 1, false);
+        e->accept();
+        return true;
+    }
+    return false;
+}
+
+void IPAddressEntry::typeChar(int index, QChar c) {
+    if (m_typedFrom < 0)
+        m_typedFrom = index;
+    if (c == u'.') {
+        typeDot(index);
+        return;
+    }
+    m_enteredFull = -1;
+    QLineEdit* field = m_fields[index];
+    const QString before = field->text();
+    field->insert(QString(c)); // the validator refuses a digit too many or a value above 255
+    if (index < 3 && field->text() != before && field->text().size() == kOctetDigits &&
+        field->cursorPosition() == kOctetDigits) {
+        moveTo(index + 1, true);
+        m_enteredFull = index + 1;
+    }
+}
+
+void IPAddressEntry::typeDot(int index) {
+    if (m_enteredFull == index) {
+        // The field before was full and the focus already moved on: this dot only ends it.
+        m_enteredFull = -1;
+        return;
+    }
+    m_enteredFull = -1;
+    if (m_fields[index]->text().isEmpty())
+        return; // no octet to end yet
+    if (index < 3) {
+        moveTo(index + 1, true);
+        return;
+    }
+    // A dot in the last field while the address was begun in a later field than the first: it is
+    // a whole address, so what was typed so far moves to the first fields and the rest follows.
+    if (m_typedFrom <= 0)
+        return;
+    const int count = 4 - m_typedFrom;
+    QStringList typed;
+    for (int i = m_typedFrom; i < 4; ++i)
+        typed << m_fields[i]->text();
+    for (int i = 0; i < 4; ++i)
+        m_fields[i]->setText(i < count ? typed[i] : QString());
+    m_typedFrom = 0;
+    moveTo(count, true);
+}
+
+void IPAddressEntry::octetEdited(int index) {
+    QLineEdit* field = m_fields[index];
+    const QString text = field->text();
+    if (!text.contains(u'.'))
+        return;
+    // What arrived: the text less what the field held before around it.
+    const QString& before = m_plainText[index];
+    qsizetype head = 0;
+    while (head < before.size() && head < text.size() && before[head] == text[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < text.size() - head &&
+           before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    const QString arrived = text.mid(head, text.size() - head - tail);
+
+    m_typedFrom = -1;
+    m_enteredFull = -1;
+    if (isWholeAddress(arrived) || isWholeAddress(text)) {
+        IPAddressFull(isWholeAddress(arrived) ? arrived : text);
+        moveTo(3, false);
+        return;
+    }
+    // Part of an address from this field on ("168.0" into the second field, "10." into the
+    // first): each group into its field, a closing dot moves on.
+    QStringList groups = text.trimmed().split(u'.');
+    const bool closingDot = groups.size() > 1 && groups.last().isEmpty();
+    if (closingDot)
+        groups.removeLast();
+    const bool usable =
+        index + groups.size() <= 4 && std::all_of(groups.begin(), groups.end(), isOctet);
+    if (!usable) {
+        field->setText(m_plainText[index]);
+        QApplication::beep();
+        return;
+    }
+    for (qsizetype g = 0; g < groups.size(); ++g)
+        m_fields[index + g]->setText(groups[g]);
+    const int last = index + int(groups.size()) - 1;
+    if (closingDot && last < 3)
+        moveTo(last + 1, true);
+    else
+        moveTo(last, false);
+}
+
+void IPAddressEntry::moveTo(int index, bool selectAll) {
+    QLineEdit* field = m_fields[index];
+    m_moving = true;
+    field->setFocus(Qt::OtherFocusReason);
+    m_moving = false;
+    if (selectAll)
+        field->selectAll();
+    else
+        field->end(false);
+}
+
+void IPAddressEntry::fieldChosen() {
+    // A field the user chose (a click, Tab) starts afresh.
+    if (!m_moving) {
+        m_typedFrom = -1;
+        m_enteredFull = -1;
+    }
 }
 
 // --- text steps ---

@@ -3,6 +3,11 @@
 // Configuration" with four octet fields and a TCP port field. It gives the address as dotted
 // text, spreads dotted text over the fields and checks whether a text is a valid dotted address.
 //
+// The octet fields take an address the way it is usually typed: "." and a third digit move on to
+// the next octet field, Backspace in an empty field (or at its start) goes back to the one
+// before, and a dotted address typed or pasted into any octet field is spread over all four.
+// The port field takes at most four digits.
+//
 // The appearance properties (BackColor, ForeColor, Enabled, Font, BackStyle, BorderStyle) are
 // only recorded and given back; they change nothing on screen, and Enabled false does not lock
 // the fields (the dialog disables the control around a search and relies on that).
@@ -13,8 +18,10 @@
 #include <array>
 #include <cstdint>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class OctetField;
 
 class IPAddressEntry : public QGroupBox {
     Q_OBJECT
@@ -84,9 +91,26 @@ public:
     static constexpr int kPortMax = 9999;
 
 private:
+    friend class OctetField;
     void markChanged() { m_PropertiesChanged = true; }
 
+    // Typing in the octet fields. A key the entry takes itself gives true.
+    bool octetKey(int index, QKeyEvent* e);
+    void typeChar(int index, QChar c);
+    void typeDot(int index);
+    // A dotted text that arrived in one piece (paste, drop, input method) in an octet field.
+    void octetEdited(int index);
+    void moveTo(int index, bool selectAll);
+    void fieldChosen();
+
     std::array<QLineEdit*, 5> m_fields{};
+    // Each octet field's last text without a dot, put back when a dotted text cannot be used.
+    std::array<QString, 4> m_plainText{};
+    // The octet field where the address now being typed began (-1: none), and the field just
+    // entered because the one before was full (its first "." only confirms the move; -1: none).
+    int m_typedFrom = -1;
+    int m_enteredFull = -1;
+    bool m_moving = false;
     std::array<uint8_t, 4> m_OctetValues{};
     long m_BackColor;
     long m_ForeColor;

@@ -355,9 +355,9 @@ void frmMainNew::SftMaskDescription_KeyPress(int& KeyAscii) {
         KeyAscii = 0;
         SftButtonWorkspace->setFocus(Qt::OtherFocusReason);
         UpdateCompareIcons();
-    } else if (KeyAscii != 8 && (KeyAscii < 32 || KeyAscii == 127)) {
-        KeyAscii = 0; // no control characters in the description
     }
+    // Every other key is the box's: Ctrl+A, Ctrl+C/V/X/Z and Delete carry control characters
+    // but are editing keys; the box's validator keeps control characters out of the text.
 }
 
 void frmMainNew::SftMaskDescription_LostFocus() {

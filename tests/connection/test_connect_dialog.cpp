@@ -7,6 +7,9 @@
 #include "support/TestSupport.h"
 #include "ui/ChoiceList.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QTest>
 
 #include <functional>
@@ -147,6 +150,60 @@ TEST_P(PolledHold, TakesThePollPeriodAndKeepsThePollingChoice) {
     }
 }
 
+// The address as a user enters it: typed into the first octet field over the stored default,
+// or pasted into another octet field; then the port. Connect then goes there.
+class EnteredAddress : public ConnectDialog {};
+
+TEST_P(EnteredAddress, ConnectsToTheAddressTypedOrPasted) {
+    const auto keys = [](QWidget* window, const QString& text) {
+        for (QChar c : text)
+            QTest::keyClick(window->windowHandle(), c.toLatin1());
+    };
+    const auto ctrl = [](char letter, const char* text) {
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(),
+                            Qt::Key(Qt::Key_A + (letter - 'a')), QString::fromLatin1(text),
+                            Qt::ControlModifier);
+    };
+    const struct {
+        const char* name;
+        int field;
+        bool paste;
+    } cases[] = {{"typed into the first field", 0, false}, {"pasted into the third", 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs->StrParameter(Pref::CommunicationsIPAddress, QStringLiteral("0.0.0.0"));
+        prefs->IntParameter(Pref::CommunicationsIPPort, 1);
+        gConnectionDescription.clear();
+        auto dialog = openDialog();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        auto* entry = dialog->findChild<IPAddressEntry*>("ipAddress");
+        ASSERT_EQ(entry->IPAddressFull(), "0.0.0.0");
+
+        QTest::mouseClick(entry->octetField(c.field), Qt::LeftButton);
+        ctrl('a', "\x01");
+        if (c.paste) {
+            QGuiApplication::clipboard()->setText("127.0.0.1");
+            ctrl('v', "\x16");
+        } else {
+            keys(dialog.get(), "127.0.0.1");
+        }
+        QTest::mouseClick(entry->portField(), Qt::LeftButton);
+        ctrl('a', "\x01");
+        keys(dialog.get(), QString::number(sim->tcpPort()));
+        EXPECT_EQ(entry->IPAddressFull(), "127.0.0.1");
+
+        QTest::mouseClick(button(*dialog, "cmdConnect"), Qt::LeftButton);
+        expectConnected(*dialog);
+        EXPECT_EQ(gConnectionDescription,
+                  QStringLiteral("IP:127.0.0.1 Port:%1").arg(sim->tcpPort()));
+        EXPECT_EQ(prefs->StrParameter(Pref::CommunicationsIPAddress), "127.0.0.1");
+        EXPECT_EQ(prefs->IntParameter(Pref::CommunicationsIPPort), sim->tcpPort());
+        gModbus->CloseBus();
+        gSensorSetup->SensorConnected(false);
+    }
+}
+
 enum class Only { Both, Serial, TcpIp };
 
 struct FailureCase {
@@ -254,6 +311,8 @@ TEST_P(ConnectFailure, EachFailureIsReportedAndLeavesTheDialogReady) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, ConnectDialog, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Tcp" : "Pty"; });
+INSTANTIATE_TEST_SUITE_P(Tcp, EnteredAddress, ::testing::Values(true),
+                         [](const auto&) { return "Tcp"; });
 INSTANTIATE_TEST_SUITE_P(Tcp, PolledHold, ::testing::Values(true),
                          [](const auto&) { return "Tcp"; });
 INSTANTIATE_TEST_SUITE_P(Transports, ConnectFailure, ::testing::Values(false, true),

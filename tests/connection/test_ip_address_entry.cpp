@@ -1,6 +1,9 @@
-// The IP address entry: address parsing, the fields' texts, typed keys, recorded properties.
+// The IP address entry: address parsing, the fields' texts, typed and pasted keys, recorded
+// properties.
 #include "connection/IPAddressEntry.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -84,37 +87,185 @@ TEST(IPAddressEntry, PortAndOctetIndexesOutsideTheirRangeChangeNothing) {
     EXPECT_EQ(entry.IPAddressFull(), "1.2.77.4");
 }
 
-TEST(IPAddressEntry, TypedKeysTable) {
+// The entry shown as its own window, keys going where the focus is, as a user's keys do.
+class TypingFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        entry.show();
+        entry.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&entry));
+    }
+
+    // Real key presses into the window: each goes to the field that has the focus by then.
+    void type(const QString& keys) {
+        for (QChar c : keys)
+            QTest::keyClick(entry.windowHandle(), c.toLatin1());
+    }
+    void key(Qt::Key k, const char* text = "", Qt::KeyboardModifiers m = {}) {
+        QTest::sendKeyEvent(QTest::Click, entry.focusWidget(), k, QString::fromLatin1(text), m);
+    }
+    // A field clicked into and its text selected with Ctrl+A (as X11 sends it).
+    void enter(QLineEdit* field) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_TRUE(field->hasFocus());
+        key(Qt::Key_A, "\x01", Qt::ControlModifier);
+        ASSERT_EQ(field->selectedText(), field->text());
+    }
+    QStringList fields() const {
+        QStringList out;
+        for (int i = 0; i < 4; ++i)
+            out << entry.octetField(i)->text();
+        return out;
+    }
+    int focused() const {
+        for (int i = 0; i < 4; ++i)
+            if (entry.octetField(i)->hasFocus())
+                return i;
+        return entry.portField()->hasFocus() ? 4 : -1;
+    }
+
+    IPAddressEntry entry;
+};
+
+TEST_F(TypingFixture, TypedKeysTable) {
     struct KeyCase {
-        int field; // 0-3 octets, 4 port
+        const char* before; // the address shown first ("" for empty fields)
+        int field;          // 0-3 octets, 4 port; entered with its text selected
         const char* keys;
-        const char* text;
+        QStringList after; // the four octet fields
+        int focus;         // the field that has the focus afterwards
     };
     const KeyCase cases[] = {
-        {0, "192", "192"},   {0, "1921", "192"}, // a fourth digit is refused
-        {1, "300", "30"},                        // 300 is above 255: the last digit is refused
-        {1, "256", "25"},    {1, "255", "255"},  {2, "0", "0"},
-        {2, "1a.2", "12"}, // letters and dots are refused
-        {3, " -7", "7"},     {4, "502", "502"},  {4, "12345", "1234"},
-        {4, "9999", "9999"}, {4, "x80", "80"},
+        // An address typed into the first field, over the dialog's default or into empty fields.
+        {"0.0.0.0", 0, "127.0.0.1", {"127", "0", "0", "1"}, 3},
+        {"", 0, "10.1.2.3", {"10", "1", "2", "3"}, 3},
+        // A full field moves on; a dot right after that only confirms the move.
+        {"", 0, "192168001010", {"192", "168", "001", "010"}, 3},
+        {"", 0, "192.168.100.200", {"192", "168", "100", "200"}, 3},
+        // Begun in a later field: a whole address still lands in all four fields.
+        {"1.1.1.1", 2, "192.168.0.10", {"192", "168", "0", "10"}, 3},
+        {"1.1.1.1", 1, "10.20.30.40", {"10", "20", "30", "40"}, 3},
+        {"1.1.1.1", 3, "8.8.4.4", {"8", "8", "4", "4"}, 3},
+        // Part of an address from a later field fills from there.
+        {"10.0.0.0", 2, "1.2", {"10", "0", "1", "2"}, 3},
+        // A dot with nothing before it is ignored; so is one after a whole address.
+        {"", 0, ".1..2", {"1", "2", "", ""}, 1},
+        {"", 0, "1.2.3.4.", {"1", "2", "3", "4"}, 3},
+        // Digits too many or above 255, letters and blanks are refused.
+        {"", 0, "300", {"30", "", "", ""}, 0},
+        {"", 1, "256", {"", "25", "", ""}, 1},
+        {"", 3, "1921", {"", "", "", "192"}, 3},
+        {"", 0, "1a b2", {"12", "", "", ""}, 0},
     };
-    IPAddressEntry entry;
-    entry.show();
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.keys) + " into field " + std::to_string(c.field));
-        QLineEdit* field = c.field < 4 ? entry.octetField(c.field) : entry.portField();
-        field->clear();
-        field->setFocus();
-        QTest::keyClicks(field, QString::fromLatin1(c.keys));
-        EXPECT_EQ(field->text(), c.text);
+        SCOPED_TRACE(std::string(c.keys) + " into field " + std::to_string(c.field) + " of " +
+                     c.before);
+        entry.IPAddressFull(QString::fromLatin1(c.before));
+        enter(entry.octetField(c.field));
+        type(QString::fromLatin1(c.keys));
+        EXPECT_EQ(fields(), c.after);
+        EXPECT_EQ(focused(), c.focus);
     }
-    entry.octetField(0)->setText("10");
-    entry.octetField(1)->setText("0");
-    entry.octetField(2)->setText("0");
-    entry.octetField(3)->clear();
-    QTest::keyClicks(entry.octetField(3), "5");
-    EXPECT_EQ(entry.IPAddressFull(), "10.0.0.5");
+
+    // The port field: at most four digits, nothing but digits.
+    const struct {
+        const char* keys;
+        const char* text;
+    } ports[] = {{"502", "502"}, {"12345", "1234"}, {"9999", "9999"}, {"x8.0", "80"}};
+    for (const auto& p : ports) {
+        enter(entry.portField());
+        type(QString::fromLatin1(p.keys));
+        EXPECT_EQ(entry.portField()->text(), p.text) << p.keys;
+        EXPECT_EQ(focused(), 4);
+    }
     EXPECT_EQ(entry.TCIPPort(), 80);
+}
+
+TEST_F(TypingFixture, BackspaceInAnEmptyFieldGoesBack) {
+    enter(entry.octetField(0));
+    type("127.0.0.1");
+    ASSERT_EQ(entry.IPAddressFull(), "127.0.0.1");
+    const struct {
+        QStringList fields;
+        int focus;
+    } steps[] = {
+        {{"127", "0", "0", ""}, 3}, {{"127", "0", "0", ""}, 2}, {{"127", "0", "", ""}, 2},
+        {{"127", "0", "", ""}, 1},  {{"127", "", "", ""}, 1},   {{"127", "", "", ""}, 0},
+        {{"12", "", "", ""}, 0},
+    };
+    for (const auto& s : steps) {
+        key(Qt::Key_Backspace, "\b");
+        EXPECT_EQ(fields(), s.fields);
+        EXPECT_EQ(focused(), s.focus);
+    }
+    key(Qt::Key_Backspace, "\b");
+    key(Qt::Key_Backspace, "\b");
+    key(Qt::Key_Backspace, "\b"); // nothing before the first field
+    EXPECT_EQ(fields(), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(focused(), 0);
+
+    // At the start of a field that holds digits it goes back too, and deletes nothing.
+    entry.IPAddressFull("10.20.30.40");
+    entry.octetField(2)->setFocus();
+    entry.octetField(2)->setCursorPosition(0);
+    key(Qt::Key_Backspace, "\b");
+    EXPECT_EQ(fields(), (QStringList{"10", "20", "30", "40"}));
+    EXPECT_EQ(focused(), 1);
+    EXPECT_EQ(entry.octetField(1)->cursorPosition(), 2);
+}
+
+// Ctrl+V as X11 sends it (its text the control character), the clipboard holding the text.
+TEST_F(TypingFixture, PastedAddressIsSpreadOverTheFields) {
+    struct PasteCase {
+        const char* before;
+        int field;
+        bool selected; // the field's text selected, else the cursor at its end
+        const char* clipboard;
+        QStringList after;
+        int focus;
+    };
+    const PasteCase cases[] = {
+        {"", 0, false, "127.0.0.1", {"127", "0", "0", "1"}, 3},
+        {"0.0.0.0", 0, true, "192.168.1.20\n", {"192", "168", "1", "20"}, 3},
+        // Into any field, also one whose digits are not selected.
+        {"1.2.3.4", 2, false, " 10.0.0.5 ", {"10", "0", "0", "5"}, 3},
+        {"1.2.3.4", 3, true, "172.16.254.1", {"172", "16", "254", "1"}, 3},
+        // Part of an address from the field it goes into.
+        {"10.0.0.0", 1, true, "168.1", {"10", "168", "1", "0"}, 2},
+        {"10.0.0.0", 0, true, "172.", {"172", "0", "0", "0"}, 1},
+        // Digits alone go into the field as typed ones do.
+        {"10.0.0.0", 3, true, "42", {"10", "0", "0", "42"}, 3},
+        // What cannot be an address changes nothing.
+        {"10.0.0.0", 1, true, "1.2.3.999", {"10", "0", "0", "0"}, 1},
+        {"10.0.0.0", 2, true, "1.2.3", {"10", "0", "0", "0"}, 2},
+        {"10.0.0.0", 1, true, "host.example", {"10", "0", "0", "0"}, 1},
+        {"10.0.0.0", 1, true, "1234", {"10", "0", "0", "0"}, 1},
+    };
+    entry.TCIPPort(502);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.clipboard) + " into field " + std::to_string(c.field));
+        entry.IPAddressFull(QString::fromLatin1(c.before));
+        QLineEdit* field = entry.octetField(c.field);
+        field->setFocus();
+        if (c.selected)
+            field->selectAll();
+        else
+            field->end(false);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+        key(Qt::Key_V, "\x16", Qt::ControlModifier);
+        EXPECT_EQ(fields(), c.after);
+        EXPECT_EQ(focused(), c.focus);
+        EXPECT_EQ(entry.portField()->text(), "502");
+    }
+}
+
+// Characters that arrive in one key event (key compression, typing tools) count as typed.
+TEST_F(TypingFixture, SeveralCharactersInOneKeyEvent) {
+    entry.IPAddressFull("1.1.1.1");
+    enter(entry.octetField(1));
+    key(Qt::Key_1, "192.168.0.10");
+    EXPECT_EQ(entry.IPAddressFull(), "192.168.0.10");
+    EXPECT_EQ(focused(), 3);
 }
 
 TEST(IPAddressEntry, AppearancePropertiesAreRecordedOnly) {

@@ -13,6 +13,7 @@
 #include "ui/clsToolBarItem.h"
 #include "ui/modSetControlStyles.h"
 
+#include <QClipboard>
 #include <QFrame>
 #include <QGroupBox>
 #include <QMenu>
@@ -645,6 +646,57 @@ TEST_F(Views, DescriptionBoxStoresOnEnterOrLeavingAndRestoresOnEsc) {
     edit->insert("b\tc\x01"
                  "d\ne");
     EXPECT_EQ(edit->text(), "abcde");
+}
+
+// Editing keys as X11 delivers them: Ctrl+letter carries its control character as text,
+// Delete carries DEL. They must reach the box; only the text is kept free of control characters.
+TEST_F(Views, DescriptionBoxTakesEditingKeysAndKeepsControlCharactersOut) {
+    showAndActivate();
+    form->tbrWorkspace->setState(true);
+    QLineEdit* edit = form->SftMaskDescription->edit();
+    gWorkspaceSetup->Description("<describe configuration here>");
+    form->UpdateTeachButton();
+    const auto key = [&](Qt::Key k, const char* text, Qt::KeyboardModifiers m = {}) {
+        QTest::sendKeyEvent(QTest::Click, edit, k, QString::fromLatin1(text), m);
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+
+    // Ctrl+A selects everything, so typing replaces the placeholder.
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    key(Qt::Key_A, "\x01", ctrl);
+    EXPECT_EQ(edit->selectedText(), "<describe configuration here>");
+    QTest::keyClicks(edit, "Tank");
+    EXPECT_EQ(edit->text(), "Tank");
+
+    // Delete removes the character after the cursor.
+    edit->setCursorPosition(0);
+    key(Qt::Key_Delete, "\x7f");
+    EXPECT_EQ(edit->text(), "ank");
+
+    // Ctrl+Z undoes it; Ctrl+C copies, Ctrl+X cuts.
+    key(Qt::Key_Z, "\x1a", ctrl);
+    EXPECT_EQ(edit->text(), "Tank");
+    key(Qt::Key_A, "\x01", ctrl);
+    key(Qt::Key_C, "\x03", ctrl);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Tank");
+    key(Qt::Key_X, "\x18", ctrl);
+    EXPECT_EQ(edit->text(), "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Tank");
+
+    // Ctrl+V of a text with a line break and a tab: pasted without them.
+    QGuiApplication::clipboard()->setText("Tank 3\r\nnorth\tside");
+    key(Qt::Key_V, "\x16", ctrl);
+    EXPECT_EQ(edit->text(), "Tank 3northside");
+
+    // Control characters typed on their own never get in.
+    for (const char* c : {"\x01", "\x07", "\x1f", "\x7f"})
+        key(Qt::Key_unknown, c);
+    EXPECT_EQ(edit->text(), "Tank 3northside");
+
+    // Enter stores what the keys made, and nothing of the placeholder.
+    key(Qt::Key_Return, "\r");
+    EXPECT_EQ(gWorkspaceSetup->Description(), "Tank 3northside");
 }
 
 TEST_F(Views, EnteringTheWorkspaceClosesTheLiveWindowsAndTheSensorViewShowsThemAgain) {

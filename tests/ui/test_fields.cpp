@@ -13,6 +13,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
@@ -258,4 +261,49 @@ TEST(ChoiceList, LoadParameterComboAppendsTheOptionTextsByValue) {
     modComboOption::LoadParameterCombo(&none, 29); // a number without a list
     EXPECT_EQ(none.ListCount(), 2);
     EXPECT_EQ(none.ListIndex(), 1);
+}
+
+// Text 1 is appended and selected before the rest: a handler of the list's own index change
+// (the drop-down's) sees entry 0 selected with only text 1 added. The list is never emptied, a
+// missing text is left out, and none of it is a user's selection change.
+TEST(ChoiceList, AddComboItemsSelectsTheFirstTextBeforeAppendingTheRest) {
+    struct Fill {
+        const char* name;
+        std::function<void(ChoiceList&)> fill;
+        QStringList added;
+    };
+    const Fill fills[] = {
+        {"AddComboItems",
+         [](ChoiceList& l) {
+             modComboOption::AddComboItems(&l, "a", {QString("b"), std::nullopt, QString("d")});
+         },
+         {"a", "b", "d"}},
+        {"LoadParameterCombo 24",
+         [](ChoiceList& l) { modComboOption::LoadParameterCombo(&l, 24); },
+         {"None", "X of Y Samples", "Farthest of Samples", "Closest of Samples"}},
+    };
+    for (const auto& f : fills) {
+        for (const QStringList& before : {QStringList{}, QStringList{"kept 0", "kept 1"}}) {
+            SCOPED_TRACE(std::string(f.name) + " after " + std::to_string(before.size()));
+            ChoiceList list;
+            for (const QString& t : before)
+                list.AddItem(t);
+            list.setListIndex(int(before.size()) - 1);
+            std::vector<std::pair<int, int>> changes; // (index, entries at the time)
+            QObject::connect(list.combo(), &QComboBox::currentIndexChanged,
+                             [&](int index) { changes.emplace_back(index, list.ListCount()); });
+            QSignalSpy user(&list, &ChoiceList::SelectionChange);
+
+            f.fill(list);
+
+            QStringList all;
+            for (int i = 0; i < list.ListCount(); ++i)
+                all << list.List(i);
+            EXPECT_EQ(all, before + f.added);
+            EXPECT_EQ(list.ListIndex(), 0);
+            const int atSelection = int(before.size()) + 1;
+            EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{0, atSelection}}));
+            EXPECT_EQ(user.count(), 0);
+        }
+    }
 }

@@ -11,8 +11,9 @@
 #include <QDirIterator>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMap>
 #include <QPushButton>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -142,13 +143,14 @@ TEST_F(OutputDialogs, SwitchOneIsCheckedBeforeSwitchTwo) {
     EXPECT_EQ(get(57), 0.25);
 }
 
-// Every file under a folder with its bytes.
-QMap<QString, QByteArray> filesUnder(const QString& folder) {
-    QMap<QString, QByteArray> files;
+// Every file under a folder (its path in the folder) with its bytes.
+std::map<std::string, std::string> filesUnder(const QString& folder) {
+    std::map<std::string, std::string> files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
-        files[f.fileName()] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");
+        files[QDir(folder).relativeFilePath(f.fileName()).toStdString()] =
+            f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "(unreadable)";
     }
     return files;
 }

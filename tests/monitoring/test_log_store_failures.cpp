@@ -33,6 +33,11 @@ private:
 
 using Op = FailingFiles::Op;
 
+// Messages as one text, so a failed expectation shows them readably.
+std::string joined(const QStringList& texts) {
+    return texts.join(" | ").toStdString();
+}
+
 LogRecordingSetup setup() {
     LogRecordingSetup s;
     s.MaxRange = 100;
@@ -77,7 +82,7 @@ TEST_F(LogStoreFailures, RecordingThatCannotStart) {
         boxes.clear();
 
         EXPECT_FALSE(store.StartRecording(setup()));
-        EXPECT_EQ(boxes.texts(), c.messages);
+        EXPECT_EQ(joined(boxes.texts()), joined(c.messages));
         for (const auto& r : boxes.requests)
             EXPECT_EQ(r.kind, MessageService::BoxKind::Plain);
         EXPECT_FALSE(store.IsLogOpen());
@@ -121,7 +126,7 @@ TEST_F(LogStoreFailures, HeaderRewriteAtTheEnd) {
 
         store.EndRecording();
         EXPECT_TRUE(files.failed());
-        EXPECT_EQ(boxes.texts(), c.messages);
+        EXPECT_EQ(joined(boxes.texts()), joined(c.messages));
         for (const auto& r : boxes.requests)
             EXPECT_EQ(r.kind, MessageService::BoxKind::Plain);
         EXPECT_EQ(countOnDisk(store.LogFileName()), c.countOnDisk);
@@ -157,7 +162,7 @@ TEST_F(LogStoreFailures, CsvExportThatCannotReadTheHeader) {
 
         store.ExportLogCsv(csv, LogStore::CurrentCsvUnits());
         EXPECT_TRUE(files.failed());
-        EXPECT_EQ(boxes.texts(), c.messages);
+        EXPECT_EQ(joined(boxes.texts()), joined(c.messages));
         for (const auto& r : boxes.requests)
             EXPECT_EQ(r.kind, MessageService::BoxKind::Plain);
         EXPECT_TRUE(QFileInfo::exists(csv));

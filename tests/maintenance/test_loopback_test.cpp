@@ -143,10 +143,15 @@ TEST_F(LoopbackTest, WriteFailureEndsTheTestWithThePortClosed) {
         QList<int> rates; // opened, in order
         int bytesHeard;
     } cases[] = {
-        {"first byte at 9600", 9600, 1, 0x4E, "Write failure port 43@9600 Data =4E", 5, {9600},
-         0},
-        {"byte 100 at 19200", 19200, 100, 0x0A, "Write failure port 43@19200 Data =A", 43,
-         {9600, 19200}, 250 + 99},
+        {"first byte at 9600", 9600, 1, 0x4E, "Write failure port 43@9600 Data =4E", 5, {9600}, 0},
+        {"byte 100 at 19200",
+         19200,
+         100,
+         0x0A,
+         "Write failure port 43@19200 Data =A",
+         43,
+         {9600, 19200},
+         250 + 99},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,7 +22,7 @@ public:
     bool seek(int fd, int64_t offset) override {
         return !failsNow(Op::Seek) && FileLayer::seek(fd, offset);
     }
-    bool failed() const { return seen_ >= nth_; }
+    bool failed() const { return nth_ > 0 && seen_ >= nth_; }
 
 private:
     bool failsNow(Op op) { return op == op_ && ++seen_ == nth_; }
@@ -66,7 +66,11 @@ TEST_F(LogStoreFailures, RecordingThatCannotStart) {
         int nth;
         QStringList messages;
     } cases[] = {
-        {"file not created", true, Op::Write, 0 /* none */, {"Error Opening recording Log File Temp"}},
+        {"file not created",
+         true,
+         Op::Write,
+         0 /* none */,
+         {"Error Opening recording Log File Temp"}},
         {"header not written", false, Op::Write, 1, {"Error Writing Header on Open"}},
     };
     for (const auto& c : cases) {

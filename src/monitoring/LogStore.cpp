@@ -60,6 +60,10 @@ int64_t LogStore::FileLayer::writeAt(int fd, int64_t offset, const void* data, i
     return done;
 }
 
+bool LogStore::FileLayer::seek(int fd, int64_t offset) {
+    return ::lseek(fd, off_t(offset), SEEK_SET) == off_t(offset);
+}
+
 bool LogStore::FileLayer::sync(int fd) {
     return ::fsync(fd) == 0;
 }
@@ -160,7 +164,7 @@ void LogStore::CloseLog() {
 
 bool LogStore::SeekLogRecord(int64_t n, LogHandle& handle) {
     const auto offset = LogFile::recordOffset(n);
-    if (!offset || !handle.valid()) {
+    if (!offset || !handle.valid() || !io().seek(handle.fd, *offset)) {
         plain("Seek Error");
         return false;
     }

@@ -23,7 +23,7 @@
 #include <functional>
 #include <vector>
 
-// An open log file: its descriptor (-1 when closed) and the file pointer the Part's seek, read
+// An open log file: its descriptor (-1 when closed) and the file pointer that the seek, read
 // and write operations share.
 struct LogHandle {
     int fd = -1;
@@ -59,6 +59,8 @@ public:
         // Bytes transferred, -1 on an error; short only at the end of the file or on an error.
         virtual int64_t readAt(int fd, int64_t offset, void* data, int64_t size);
         virtual int64_t writeAt(int fd, int64_t offset, const void* data, int64_t size);
+        // Puts the descriptor's own file pointer at `offset`; false when it cannot go there.
+        virtual bool seek(int fd, int64_t offset);
         virtual bool sync(int fd);
     };
 
@@ -84,7 +86,7 @@ public:
     // The unit of preference 17 through gUnits (inches without them).
     static CsvUnits CurrentCsvUnits();
 
-    // --- the Part's file operations ---
+    // --- the log's file operations ---
     bool OpenLogHandle(const QString& path, Creation creation, LogHandle& handle);
     void CloseLogHandle(LogHandle& handle);
     bool IsLogOpen() const { return log_.valid(); }

@@ -175,6 +175,49 @@ TEST_F(MeasureDialog, OkRefusesWithTheFirstFailingCheckAndWritesNothing) {
     }
 }
 
+// Start on Poll with each averaging alone: only "Running Average" is refused.
+TEST_F(MeasureDialog, StartOnPollWithEachAveraging) {
+    const struct {
+        const char* name;
+        int filtering;
+        QString refusal; // empty: accepted
+    } cases[] = {
+        {"none", 0, ""},
+        {"running average", 1,
+         "'Averaging'='Running Average'\r\nmay not be used when\r\n'Measurement "
+         "Activation'='Start on Poll'"},
+        {"box car average", 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useModel(0);
+        const auto before = image();
+        frmMeasurements& d = openMeasure();
+        choose(d.cboMeasurementActivation, 1);
+        choose(d.cboEliminationMode, 0);
+        choose(d.cboOutputLimitingMode, 0);
+        choose(d.cboFilteringMode, c.filtering);
+        boxes.clear();
+        d.cmdOK->click();
+        if (!c.refusal.isEmpty()) {
+            ASSERT_EQ(boxes.requests.size(), 1u);
+            EXPECT_EQ(boxes.requests[0].boxType, BoxError);
+            EXPECT_EQ(boxes.requests[0].caption, "Measurements");
+            EXPECT_EQ(boxes.requests[0].text, c.refusal);
+            EXPECT_TRUE(stillOpen());
+            EXPECT_EQ(image(), before);
+            continue;
+        }
+        EXPECT_TRUE(boxes.requests.empty()) << boxes.texts().join(" | ").toStdString();
+        EXPECT_TRUE(closedWith(QDialog::Accepted));
+        EXPECT_EQ(get(16), 3); // Polled Hold
+        EXPECT_EQ(get(60), 0);
+        EXPECT_EQ(get(25), c.filtering);
+        EXPECT_EQ(get(24), 0);
+        EXPECT_EQ(get(23), 0);
+    }
+}
+
 TEST_F(MeasureDialog, YesToTheSyncWarningWritesTheMaster) {
     set(12, 1); // teach button disabled
     frmMeasurements& d = openMeasure();

@@ -7,9 +7,13 @@
 #include "ui/BalloonToolTip.h"
 #include "ui/modSetControlStyles.h"
 
+#include <QCheckBox>
+#include <QDirIterator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -137,6 +141,48 @@ TEST_F(OutputDialogs, SwitchOneIsCheckedBeforeSwitchTwo) {
     EXPECT_TRUE(closedWith(QDialog::Accepted));
     EXPECT_EQ(get(49), 1);
     EXPECT_EQ(get(57), 0.25);
+}
+
+// Every file under a folder (its path in the folder) with its bytes.
+std::map<std::string, std::string> filesUnder(const QString& folder) {
+    std::map<std::string, std::string> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        files[QDir(folder).relativeFilePath(f.fileName()).toStdString()] =
+            f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "(unreadable)";
+    }
+    return files;
+}
+
+// Cancel runs the layout export over the dialog, which shows nothing for the dialog's own
+// controls; nothing reaches the Workspace or the disk. A control of a kind the export cannot
+// take, added for the test, is named in a plain box: the export did walk the dialog.
+TEST_F(OutputDialogs, SwitchesCancelRunsTheLayoutExportAndWritesNothing) {
+    for (const bool foreignControl : {false, true}) {
+        SCOPED_TRACE(foreignControl ? "with a foreign control" : "as built");
+        useModel(0);
+        const auto before = image();
+        const auto filesBefore = filesUnder(folders.root());
+        frmSwitches& d = open<frmSwitches>();
+        for (const auto& s : d.Switch) {
+            choose(s.cboPwrUp, 1 - s.cboPwrUp->ListIndex());
+            choose(s.cboWMode, 1 - s.cboWMode->ListIndex());
+            choose(s.cboPolarity, 1 - s.cboPolarity->ListIndex());
+            type(s.numOnDelay, "1.5");
+            type(s.numHysteresis_Setpoint2, "2");
+        }
+        if (foreignControl)
+            (new QCheckBox(QStringLiteral("Probe"), &d))->setObjectName("chkProbe");
+        boxes.clear();
+        d.cndCancel->click();
+        EXPECT_TRUE(closedWith(QDialog::Rejected));
+        EXPECT_EQ(boxes.texts(), foreignControl ? QStringList{"QCheckBox"} : QStringList{});
+        for (const auto& r : boxes.requests)
+            EXPECT_EQ(r.kind, MessageService::BoxKind::Plain);
+        EXPECT_EQ(image(), before);
+        EXPECT_EQ(filesUnder(folders.root()), filesBefore);
+    }
 }
 
 } // namespace

@@ -105,6 +105,88 @@ TEST_F(LoopbackTest, TestsEveryRateUntilTheFirstBadEcho) {
     EXPECT_TRUE(boxes.requests.empty());
 }
 
+// The in-memory line with a port whose writes fail from the nth write at one speed on (an
+// adapter pulled out during the test, say).
+class WriteFailingLine : public RawPortBackend {
+public:
+    explicit WriteFailingLine(MemoryComPort& line) : line_(line) {}
+    int32_t failingRate = 0;
+    int failFrom = 1; // counted from the port's opening
+
+    bool open(int16_t port, int32_t baudRate) override {
+        writes_ = 0;
+        return line_.open(port, baudRate);
+    }
+    void close() override { line_.close(); }
+    QByteArray read(int maxBytes) override { return line_.read(maxBytes); }
+    bool write(const QByteArray& bytes) override {
+        if (line_.baudRate() == failingRate && ++writes_ >= failFrom)
+            return false;
+        return line_.write(bytes);
+    }
+    void purge() override { line_.purge(); }
+
+private:
+    MemoryComPort& line_;
+    int writes_ = 0;
+};
+
+// A write that fails: its status in red, the port closed, the rates after it untested.
+TEST_F(LoopbackTest, WriteFailureEndsTheTestWithThePortClosed) {
+    const struct {
+        const char* name;
+        int32_t failingRate;
+        int failFrom;
+        int byte;
+        QString status;
+        short preferredPort;
+        QList<int> rates; // opened, in order
+        int bytesHeard;
+    } cases[] = {
+        {"first byte at 9600", 9600, 1, 0x4E, "Write failure port 43@9600 Data =4E", 5, {9600}, 0},
+        {"byte 100 at 19200",
+         19200,
+         100,
+         0x0A,
+         "Write failure port 43@19200 Data =A",
+         43,
+         {9600, 19200},
+         250 + 99},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFailingLine failing(line);
+        failing.failingRate = c.failingRate;
+        failing.failFrom = c.failFrom;
+        comPort->SetBackend(&failing);
+        prefs->IntParameter(Pref::CommunicationsCommPort, 5);
+        echo.bytesHeard = 0;
+        line.clearEvents();
+        frmLoopbackTest window;
+        window.Rnd = [&] { return c.byte / 256.0; };
+        window.ComPortInfo(kPort);
+        click(&window, "cmdTest");
+
+        EXPECT_EQ(text(&window, "lblStatus"), c.status);
+        EXPECT_EQ(statusColor(&window), QColor(255, 0, 0));
+        EXPECT_FALSE(child<QTimer>(&window, "timBlink")->isActive()); // the red stays
+        EXPECT_EQ(prefs->IntParameter(Pref::CommunicationsCommPort), c.preferredPort);
+        QList<int> rates;
+        for (const auto& e : line.events())
+            if (e.kind == Kind::Open)
+                rates << e.baudRate;
+        EXPECT_EQ(rates, c.rates);
+        EXPECT_FALSE(line.isOpen());
+        EXPECT_EQ(lineEvents(Kind::Close), c.rates.size());
+        EXPECT_TRUE(!line.events().empty() && line.events().back().kind == Kind::Close);
+        EXPECT_EQ(echo.bytesHeard, c.bytesHeard);
+        EXPECT_FALSE(window.Running());
+        EXPECT_TRUE(child<QPushButton>(&window, "cmdTest")->isEnabled());
+        comPort->SetBackend(&line);
+    }
+    EXPECT_TRUE(boxes.requests.empty());
+}
+
 TEST_F(LoopbackTest, PortThatDoesNotOpenEndsTheTest) {
     line.setOpenRefusal([](int16_t, int32_t) { return true; });
     frmLoopbackTest window;

@@ -214,6 +214,45 @@ TEST_F(FieldUpdateRun, CancelDuringTheWritesKeepsTheLastBlockText) {
     EXPECT_TRUE(update->BootLoad(kPort, false));
 }
 
+// A cancel while the sensor's blocks are read: the port closed, False, the status of the last
+// read try, no question, no block written and no end command.
+TEST_F(FieldUpdateRun, CancelDuringTheReadsKeepsTheLastReadText) {
+    const struct {
+        const char* name;
+        int badReadsOf461;
+        std::function<bool(FieldUpdateRun&)> cancelWhen;
+        QString status;
+        int reads;
+    } cases[] = {
+        {"between two blocks", 0, [](FieldUpdateRun& t) { return t.commands('r') >= 3; },
+         "Reading Sensor... ", 3},
+        {"among the retries of a block", 10,
+         [](FieldUpdateRun& t) { return t.commands('r', 461) >= 3; }, "Read Retry Blk 461", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeSensor(options());
+        search();
+        if (c.badReadsOf461 > 0)
+            loader().addFault({'r', 461, 0, c.badReadsOf461, sim::LoaderFault::BadCrc});
+        boxes.clear();
+        auto canceller = whileRunning([&] {
+            if (!c.cancelWhen(*this))
+                return false;
+            update->Cancel();
+            return true;
+        });
+        EXPECT_FALSE(update->BootLoad(kPort, false));
+        EXPECT_EQ(update->Status(), c.status);
+        EXPECT_EQ(commands('r'), c.reads);
+        EXPECT_EQ(commands('p'), 0);
+        EXPECT_FALSE(endCommandSent());
+        EXPECT_TRUE(boxes.requests.empty());
+        EXPECT_FALSE(line.isOpen());
+        EXPECT_EQ(loader().state(), sim::BootLoader::State::Commands);
+    }
+}
+
 TEST_F(FieldUpdateRun, UnansweredEndCommandStillSucceedsWithoutComplete) {
     search();
     loader().addFault({'c', -1, 0, 1, sim::LoaderFault::NoReply});

@@ -5,6 +5,7 @@
 #include "services/GlobalObjects.h"
 #include "transport/clsModbus.h"
 #include "transport/clsTimeouts.h"
+#include "ui/Fonts.h"
 #include "ui/Module1Windows.h"
 #include "ui/ScreenPointer.h"
 #include "ui/modSetControlStyles.h"
@@ -39,10 +40,13 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) 
     return button;
 }
 
+// The dialog takes its fixed size before SetASCIIMode fills the labels: each keeps a line's
+// height from the start, or the filled ones would take it from the explanation above them.
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text = QString()) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
+    label->setMinimumHeight(Fonts::lineHeight(label->font()));
     return label;
 }
 

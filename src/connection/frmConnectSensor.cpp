@@ -158,6 +158,8 @@ void frmConnectSensor::buildControls() {
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setFont(Fonts::dialogFont(8.25, true));
+    // Empty until a connect or search reports: a line's height from the start.
+    lblStatus->setMinimumHeight(Fonts::lineHeight(lblStatus->font()));
 
     cmdAdvanced = makeButton(this, "cmdAdvanced", "Advanced");
     cmdConnect = makeButton(this, "cmdConnect", "Connect");

@@ -3,6 +3,7 @@
 #include "platform/Geometry.h"
 #include "ui/Fonts.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,6 +16,9 @@ namespace {
 // downward): the needle stands at 140 at zero and at 40 at full scale.
 constexpr double kZeroAngle = 140;
 constexpr double kFullAngle = 40;
+// Pixels between the dial's border and its numbers: border, three clear pixels, and one for the
+// glyphs' smoothed edges.
+constexpr double kNumberClearance = 5;
 // The value of pi the needle has always been turned with.
 constexpr double kPi = 3.1415;
 
@@ -61,9 +65,22 @@ QPixmap dialPicture(QSize size, const QStringList& numbers) {
     }
     QFont small = Fonts::dialogFont(5.5);
     p.setFont(small);
+    const QFontMetricsF fm(small);
+    const QRectF clear =
+        QRectF(picture.rect())
+            .adjusted(kNumberClearance, kNumberClearance, -kNumberClearance, -kNumberClearance);
     for (int i = 0; i <= divisions; ++i) {
         const double a = kZeroAngle - i * major;
-        const QPointF at = onCircle(pivot, radius + 11, a);
+        const QSizeF line(fm.horizontalAdvance(numbers[i]), fm.height());
+        // Outside the scale beside its long tick; at the scale's ends that place reaches over
+        // the border, so the number moves along the scale toward its middle until it is clear.
+        const double towardMiddle = a > 90 ? -1 : 1;
+        QPointF at = onCircle(pivot, radius + 11, a);
+        for (double b = a; std::abs(b - a) < major / 2; b += towardMiddle) {
+            at = onCircle(pivot, radius + 11, b);
+            if (clear.contains(QRectF(at - QPointF(line.width(), line.height()) / 2, line)))
+                break;
+        }
         p.drawText(QRectF(at.x() - 10, at.y() - 5, 20, 10), Qt::AlignCenter, numbers[i]);
     }
     return picture;

@@ -107,11 +107,12 @@ QPixmap frmSplash::Picture() {
     p.setBrush(QColor(22, 70, 110, 230));
     p.drawPath(surface);
 
+    // The title below the outermost pulse, the line under it above the water.
     p.setPen(Qt::white);
     p.setFont(Fonts::dialogFont(26, true));
-    p.drawText(QRectF(0, 175, 500, 50), Qt::AlignCenter, QStringLiteral("Brennomat"));
+    p.drawText(QRectF(0, 205, 500, 50), Qt::AlignCenter, QStringLiteral("Brennomat"));
     p.setFont(Fonts::dialogFont(10));
-    p.drawText(QRectF(0, 225, 500, 24), Qt::AlignCenter,
+    p.drawText(QRectF(0, 251, 500, 24), Qt::AlignCenter,
                QStringLiteral("Set-up and monitoring of ultrasonic level sensors"));
     return picture;
 }

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <cmath>
 
 namespace Fonts {
 
@@ -56,6 +58,10 @@ QFont mapFont(const QString& family, double pointSize, bool bold) {
     if (isDialogDesign(family))
         return dialogFont(pointSize, bold);
     return sized(QFont(family), pointSize, bold);
+}
+
+int lineHeight(const QFont& font) {
+    return int(std::ceil(QFontMetricsF(font).height()));
 }
 
 void installApplicationFont() {

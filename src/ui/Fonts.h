@@ -16,6 +16,11 @@ QFont mapFont(const QString& family, double pointSize, bool bold = false);
 QFont dialogFont(double pointSize = 8.25, bool bold = false);
 QFont fixedFont(double pointSize = 8.25, bool bold = false);
 
+// The height a label gives one line of text at the font: its fractional height rounded up.
+// QFontMetrics::height() rounds ascent and descent apart and can be a pixel less, and so is
+// the height of a label with no text yet.
+int lineHeight(const QFont& font);
+
 // Makes the dialog font the application's font: every window and control that does not pick
 // one of its own is drawn with it, as the designs were.
 void installApplicationFont();

@@ -5,8 +5,10 @@
 #include "ui/Twips.h"
 
 #include "ui/Colors.h"
+#include "ui/Fonts.h"
 #include "ui/ScreenPointer.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <algorithm>
@@ -98,7 +100,17 @@ void MyLabel::applyAlignment() {
         h = Qt::AlignRight;
     else if (alignment_ == 2)
         h = Qt::AlignHCenter;
-    label_->setAlignment(h | Qt::AlignTop);
+    // QLabel insets a framed label's text by half an "x" from every edge it is aligned to, the
+    // top one included. Many of the design's framed labels hold just one line inside their
+    // frame, where that inset at the top cuts off the line's lower part: their text starts right
+    // inside the frame (a horizontal alignment alone puts it at the top without the inset),
+    // while labels with room for it keep the inset. The inset at the side stays.
+    bool topInset = true;
+    if (label_->frameWidth() > 0) {
+        const int inset = QFontMetrics(label_->font()).horizontalAdvance(QLatin1Char('x')) / 2;
+        topInset = label_->contentsRect().height() >= Fonts::lineHeight(label_->font()) + inset;
+    }
+    label_->setAlignment(topInset ? h | Qt::AlignTop : h);
     // With AutoSize the label grows along its one line; without, it wraps inside the control.
     label_->setWordWrap(!autoSize_);
 }
@@ -123,6 +135,7 @@ void MyLabel::Refit() {
     } else {
         label_->resize(size());
     }
+    applyAlignment(); // whether the text keeps its inset at the top depends on the height
     refitting_ = false;
 }
 

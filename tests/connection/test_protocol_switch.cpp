@@ -5,10 +5,12 @@
 #include "SensorRegisters.h"
 #include "connection/SensorProbe.h"
 #include "connection/frmConnectAdvanced.h"
+#include "support/LayoutCheck.h"
 #include "support/ModalDriver.h"
 #include "support/PtyPair.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -250,6 +252,23 @@ TEST_F(ProtocolSwitch, ButtonsDoNothingWhileASwitchRuns) {
     // Idle again: Exit closes it.
     button(*dialog, "cmdExit")->click();
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// Filled as the connection dialog fills it, with the widest values, the dialog still shows
+// every text whole: it takes its size before the three values arrive.
+TEST_F(ProtocolSwitch, EveryTextWholeWithTheValuesFilledIn) {
+    for (const QString& mode : {QStringLiteral("ASCII Stream"), kModbusMode, QString()}) {
+        SCOPED_TRACE(mode.toStdString());
+        frmConnectAdvanced dialog;
+        dialog.Port = 255;
+        dialog.SlaveID = 247;
+        dialog.BaudRate = 115200;
+        dialog.SetASCIIMode(mode);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(labelText(&dialog, "lblPort"), "Port: COM255");
+        EXPECT_TRUE(LayoutCheck::textsWhole(&dialog));
+    }
 }
 
 TEST_F(ProtocolSwitch, InformationTextKeepsItsLinesAndIndents) {

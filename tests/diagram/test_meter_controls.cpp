@@ -6,8 +6,12 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -108,6 +112,48 @@ TEST(Meters, PaintTheNeedleWhereItsEndsAre) {
     m.Reset();
     shot = m.grab().toImage();
     EXPECT_EQ(shot.pixelColor(75, 25), dial) << "hidden needle: the dial alone";
+}
+
+// The dial's numbers keep clear of its border: within kGap pixels inside the border on the
+// left, top and right, every pixel is the face's colour of its row (the face shades from top to
+// bottom only, so the colour most of a row has is the face's).
+TEST(Meters, DialNumbersKeepClearOfTheBorder) {
+    constexpr int kGap = 3;
+    constexpr int kTolerance = 24;
+    AmpMeter amp;
+    Voltmeter volt;
+    for (AnalogMeter* m : {static_cast<AnalogMeter*>(&amp), static_cast<AnalogMeter*>(&volt)}) {
+        SCOPED_TRACE(m->objectName().toStdString());
+        const QImage dial = m->Image1().toImage();
+        const int w = dial.width(), h = dial.height();
+        auto faceOfRow = [&](int y) {
+            std::map<QRgb, int> count;
+            for (int x = 0; x < w; ++x)
+                ++count[dial.pixel(x, y)];
+            return std::max_element(
+                       count.begin(), count.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; })
+                ->first;
+        };
+        QStringList ink;
+        // Down to the strip that covers the dial's lower edge.
+        const int lowest = m->Image1().height() - m->Image2().height() - 1;
+        for (int y = 1; y <= lowest; ++y) {
+            const QRgb face = faceOfRow(y);
+            for (int x = 1; x < w - 1; ++x) {
+                const bool nearBorder = x <= kGap || x >= w - 1 - kGap || y <= kGap;
+                if (!nearBorder)
+                    continue;
+                const QRgb c = dial.pixel(x, y);
+                if (std::abs(qRed(c) - qRed(face)) > kTolerance ||
+                    std::abs(qGreen(c) - qGreen(face)) > kTolerance ||
+                    std::abs(qBlue(c) - qBlue(face)) > kTolerance)
+                    ink << QStringLiteral("(%1,%2)").arg(x).arg(y);
+            }
+        }
+        EXPECT_TRUE(ink.isEmpty()) << "ink beside the border of a " << w << "x" << h << " dial at "
+                                   << ink.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST(Transistors, DisplayRule) {

@@ -11,6 +11,7 @@
 #include "diagram/XferProgress.h"
 #include "platform/Numbers.h"
 #include "sensor/modModelModule.h"
+#include "support/LayoutCheck.h"
 #include "support/SimBus.h"
 #include "ui/MyLabel.h"
 #include "ui/clsToolBarItem.h"
@@ -271,6 +272,25 @@ TEST_F(Live, StatusIndicatorsBesideTheValueLabel) {
         EXPECT_FLOAT_EQ(form->lblRefStatus->MyLeft(), 6460 + 855 + 100);
         EXPECT_FLOAT_EQ(form->lblTargetStatus->MyLeft(), 6460 + 855 + 100 + 255 + 100);
     }
+}
+
+// The texts of the Sensor view with live readings, which the check over every window (no sensor
+// there) never sees: the description, the value label and the reference-target and target
+// indicators beside it.
+TEST_F(Live, EveryTextWholeWithTheValueAndItsIndicators) {
+    set(gSensorSetup, {{13, 1}, {1, 1}});
+    gSensorSetup->Description("Tank 3, glycol: keep the gauge clear");
+    gSensorSetup->SensorConnected(true);
+    form->tbrSensor->setEnabled(true);
+    form->tbrSensor->setState(true);
+    liveStatus(true, false);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    reading(30, 30);
+    for (MyLabel* shown :
+         {form->lblDescription, form->lblDistance, form->lblRefStatus, form->lblTargetStatus})
+        ASSERT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
+    EXPECT_TRUE(LayoutCheck::textsWhole(form));
 }
 
 TEST_F(Live, HeadlessRenderShowsTheOverlay) {

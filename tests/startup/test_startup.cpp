@@ -18,12 +18,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLockFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -319,6 +322,60 @@ TEST_F(Startup, SplashHasItsCloseButtonOnlyAsAboutBox) {
     EXPECT_TRUE(sawClose);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_TRUE(w == &splash || !qobject_cast<frmSplash*>(w)) << "the About box is released";
+}
+
+// The picture's texts (the splash window's and the About box's) stand clear of its drawing: the
+// texts are its only (nearly) pure white, the drawing's white is translucent, and around each
+// text's ink, a little apart from its smoothed edges, every pixel is the sky's colour of its row.
+TEST(SplashPicture, TextsStandClearOfTheDrawing) {
+    constexpr int kFringe = 2;    // smoothed glyph edges around the pure white
+    constexpr int kClearance = 5; // sky all round, up to this far from the ink
+    constexpr int kTolerance = 12;
+    const QImage picture = frmSplash::Picture().toImage();
+    auto isText = [](QRgb c) { return qMin(qRed(c), qMin(qGreen(c), qBlue(c))) >= 235; };
+
+    // Rows holding text's white, at most a fringe apart, are one line of text (a descender may
+    // hang below a row of smoothed edges); its ink is what the rows hold.
+    std::vector<QRect> lines;
+    int lastTextRow = -picture.height();
+    for (int y = 0; y < picture.height(); ++y) {
+        QRect row;
+        for (int x = 0; x < picture.width(); ++x)
+            if (isText(picture.pixel(x, y)))
+                row |= QRect(x, y, 1, 1);
+        if (!row.isValid())
+            continue;
+        if (y - lastTextRow <= kFringe)
+            lines.back() |= row;
+        else
+            lines.push_back(row);
+        lastTextRow = y;
+    }
+    ASSERT_EQ(lines.size(), 2u) << "the title and the line below it";
+
+    for (const QRect& ink : lines) {
+        SCOPED_TRACE(testing::Message() << "text at " << ink.x() << "," << ink.y() << " "
+                                        << ink.width() << "x" << ink.height());
+        const QRect inner = ink.adjusted(-kFringe, -kFringe, kFringe, kFringe);
+        const QRect outer = ink.adjusted(-kClearance, -kClearance, kClearance, kClearance);
+        ASSERT_TRUE(picture.rect().contains(outer));
+        QStringList drawn;
+        for (int y = outer.top(); y <= outer.bottom(); ++y) {
+            // Nothing stands at the picture's left edge above the water: the sky alone.
+            const QRgb sky = picture.pixel(0, y);
+            for (int x = outer.left(); x <= outer.right(); ++x) {
+                if (inner.contains(x, y))
+                    continue;
+                const QRgb c = picture.pixel(x, y);
+                if (std::abs(qRed(c) - qRed(sky)) > kTolerance ||
+                    std::abs(qGreen(c) - qGreen(sky)) > kTolerance ||
+                    std::abs(qBlue(c) - qBlue(sky)) > kTolerance)
+                    drawn << QStringLiteral("(%1,%2)").arg(x).arg(y);
+            }
+        }
+        EXPECT_TRUE(drawn.isEmpty()) << drawn.size() << " pixels of drawing beside the text: "
+                                     << drawn.mid(0, 12).join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST(SplashWait, ShortenedOnlyByAValidEnvironmentValue) {

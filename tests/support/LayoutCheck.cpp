@@ -14,6 +14,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
+#include <QPicture>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -135,11 +137,13 @@ private:
             label(field->caption(), name + QStringLiteral(".Caption"));
     }
 
-    // As QLabel lays out its text: inside the frame, less margin and indent.
+    // As QLabel lays out its text: inside the frame, less margin and indent. A label without
+    // text yet (one the window fills at run time) must hold a line of its font; one showing a
+    // picture has no text to check.
     void label(QLabel* l, const QString& name) {
-        const QString text = l->text();
-        if (text.isEmpty() || !l->isVisibleTo(window_))
+        if (!l->isVisibleTo(window_) || hasPicture(l))
             return;
+        const QString text = l->text();
         const QFontMetrics fm(l->font());
         QRect cr = l->contentsRect();
         const int margin = l->margin();
@@ -157,6 +161,11 @@ private:
                 cr.setTop(cr.top() + indent);
             if (align & Qt::AlignBottom)
                 cr.setBottom(cr.bottom() - indent);
+        }
+        if (text.isEmpty()) {
+            report(l, name, text, QSize(0, lineHeight(l->font())), cr,
+                   QStyle::visualAlignment(l->layoutDirection(), align));
+            return;
         }
         const bool rich = l->textFormat() == Qt::RichText ||
                           (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
@@ -182,6 +191,18 @@ private:
                     .size();
         }
         report(l, name, text, needed, cr, QStyle::visualAlignment(l->layoutDirection(), align));
+    }
+
+    static bool hasPicture(const QLabel* l) {
+        return !l->pixmap().isNull() || !l->picture().isNull() || l->movie();
+    }
+
+    // The height of one line of text at the font, as QLabel lays it out (the font's fractional
+    // height rounded up, not QFontMetrics::height(), which rounds ascent and descent apart).
+    static int lineHeight(const QFont& font) {
+        return QFontMetrics(font)
+            .boundingRect(QRect(0, 0, kUnlimited, kUnlimited), 0, QStringLiteral("Xg"))
+            .height();
     }
 
     // Check and option boxes: the text beside the indicator.

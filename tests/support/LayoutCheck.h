@@ -4,7 +4,9 @@
 // included: the label control, number boxes and choice lists with their captions), the text's
 // size at the control's font must fit the room the control gives it as it draws it (the
 // indicator of check and option boxes, frames and inner margins, word wrap where the control
-// wraps, and the parts of the control its parents cut off).
+// wraps, and the parts of the control its parents cut off). Heights count as widths do: a
+// wrapped or multi-line label needs the height of all its lines, and a label with no text yet
+// (one its window fills at run time) needs the height of a line of its font.
 // Only what the window shows is checked: a window with modes is checked in each mode by its
 // own tests.
 #include <QSize>

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -28,7 +29,7 @@ template <typename W> W* placed(W* w, const char* name, int x, int y, int width,
 TEST(LayoutCheck, FindsTheCutTextOfEachKindOfControl) {
     QWidget form;
     form.setObjectName("frmLayoutTest");
-    form.resize(640, 400);
+    form.resize(640, 420);
     const QString longText = QStringLiteral("A caption far too long for its place");
 
     // Whole: nothing to report.
@@ -40,11 +41,23 @@ TEST(LayoutCheck, FindsTheCutTextOfEachKindOfControl) {
     wrapped->setWordWrap(true);
     auto* hidden = placed(new QLabel(longText, &form), "lblHidden", 0, 160, 20, 17);
     hidden->hide();
+    // A label the window fills later, with room for a line of its font; a picture.
+    placed(new QLabel(&form), "lblEmptyFits", 0, 180, 200, 17);
+    QPixmap dot(4, 4);
+    dot.fill(Qt::red);
+    placed(new QLabel(&form), "imgPicture", 0, 200, 4, 4)->setPixmap(dot);
 
     // Cut.
     placed(new QLabel(longText, &form), "lblNarrow", 220, 0, 40, 17);
     auto* low = placed(new QLabel("one two three four", &form), "lblLow", 220, 20, 60, 14);
     low->setWordWrap(true);
+    // Two lines without word wrap in the height of one; a label too low for a line of its font
+    // before it has any text; a framed label whose frame and indent leave too little height.
+    placed(new QLabel("one\ntwo", &form), "lblLines", 220, 315, 200, 17);
+    placed(new QLabel(&form), "lblEmptyLow", 220, 335, 200, 9);
+    auto* framed = placed(new QLabel("R", &form), "lblFramed", 220, 350, 17, 15);
+    framed->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    framed->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     // A field placed over the end of its caption.
     placed(new QLabel("Address:", &form), "lblCovered", 220, 40, 200, 17);
     placed(new QLineEdit(&form), "txtOver", 240, 38, 100, 21);
@@ -86,7 +99,7 @@ TEST(LayoutCheck, FindsTheCutTextOfEachKindOfControl) {
         "lblNarrow",  "lblLow",        "lblCovered",        "chkNarrow",
         "optNarrow",  "cmdNarrow",     "fraNarrow",         "txtNarrow",
         "cboNarrow",  "lblMine.Label", "numNarrow.Caption", "cboChoice.Caption",
-        "lblOutside",
+        "lblOutside", "lblLines",      "lblEmptyLow",       "lblFramed",
     };
     EXPECT_EQ(names, expected) << LayoutCheck::describe(cuts).toStdString();
 

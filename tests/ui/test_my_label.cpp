@@ -1,9 +1,16 @@
 // The label control.
 #include "ui/MyLabel.h"
 
+#include "support/LayoutCheck.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 static void PrintTo(const QString& s, std::ostream* os) {
@@ -50,6 +57,81 @@ TEST_F(MyLabelTest, CaptionRefitsWithAutoSizeOnly) {
     lbl->setCaption("123.45 Inches and a good deal more");
     EXPECT_GT(lbl->width(), narrow);
     EXPECT_EQ(lbl->size(), lbl->label()->size());
+}
+
+// Where the caption's ink lies inside the frame of a label drawn black on white.
+QRect inkInFrame(MyLabel* l) {
+    QLabel* inner = l->label();
+    const QImage shot = inner->grab().toImage();
+    const int fw = inner->frameWidth();
+    QRect ink;
+    for (int y = fw; y < shot.height() - fw; ++y)
+        for (int x = fw; x < shot.width() - fw; ++x)
+            if (qGray(shot.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    return ink.translated(-fw, -fw);
+}
+
+// A framed label of the design holds a line of its font inside the frame: the indicators beside
+// the live value are 17 by 15 pixels. The text starts right inside the frame at the top and
+// keeps QLabel's inset of half an "x" at the side it is aligned to; a label with room for the
+// inset at the top too keeps that as well.
+TEST_F(MyLabelTest, FramedLabelHoldsALineInsideItsFrame) {
+    lbl->setGeometry(30, 20, 17, 15);
+    lbl->setCaption("R");
+    lbl->setBorderStyle(1);
+    lbl->setBackColor(0xFFFFFF);
+    lbl->setForeColor(0x000000);
+    const QFontMetrics fm(lbl->label()->font());
+    const int inset = fm.horizontalAdvance(QLatin1Char('x')) / 2;
+    const QRect glyph = fm.boundingRect(QLatin1Char('R')); // ink relative to the baseline
+    const struct {
+        short appearance, alignment;
+        bool rightToLeft;
+        int side; // -1 left, 0 centre, 1 right
+    } cases[] = {
+        {1, 2, false, 0}, {0, 2, false, 0}, {1, 0, false, -1},
+        {1, 1, false, 1}, {0, 0, true, 1},  {0, 1, true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "appearance " << c.appearance << ", alignment "
+                                        << c.alignment << (c.rightToLeft ? ", right to left" : ""));
+        lbl->setAppearance(c.appearance);
+        lbl->setAlignment(c.alignment);
+        lbl->setRightToLeft(c.rightToLeft);
+        EXPECT_TRUE(LayoutCheck::textsWhole(&form));
+        const QLabel* inner = lbl->label();
+        const QRect room =
+            inner->contentsRect().translated(-inner->frameWidth(), -inner->frameWidth());
+        const QRect ink = inkInFrame(lbl);
+        ASSERT_TRUE(ink.isValid());
+        // The whole letter, its top where the font's ascent puts it below the frame.
+        EXPECT_EQ(ink.top(), fm.ascent() + glyph.top());
+        EXPECT_EQ(ink.height(), glyph.height());
+        if (c.side < 0)
+            EXPECT_GE(ink.left(), inset);
+        else if (c.side > 0)
+            EXPECT_LE(ink.right(), room.width() - 1 - inset);
+        else
+            EXPECT_LE(std::abs(ink.left() - (room.width() - 1 - ink.right())), 1);
+    }
+
+    // Room for a line and the inset: the text keeps it at the top, at any height above that.
+    lbl->setRightToLeft(false);
+    lbl->setAlignment(2);
+    const int line = int(std::ceil(QFontMetricsF(lbl->label()->font()).height()));
+    const int frame = 2 * lbl->label()->frameWidth();
+    const struct {
+        int height;
+        bool keepsInset;
+    } heights[] = {
+        {frame + line + inset, true}, {frame + line + inset - 1, false}, {frame + line, false}};
+    for (const auto& h : heights) {
+        SCOPED_TRACE(h.height);
+        lbl->resize(17, h.height);
+        EXPECT_EQ(inkInFrame(lbl).top(), (h.keepsInset ? inset : 0) + fm.ascent() + glyph.top());
+        EXPECT_TRUE(LayoutCheck::textsWhole(&form));
+    }
 }
 
 TEST_F(MyLabelTest, PropertiesThatDoNotChangeTheSize) {

@@ -3,6 +3,7 @@
 #include "ConnectFixture.h"
 #include "SensorRegisters.h"
 #include "connection/SensorProbe.h"
+#include "connection/frmConnectAdvanced.h"
 #include "support/ModalDriver.h"
 
 #include <QRegularExpression>
@@ -82,13 +83,15 @@ TEST_F(ProtocolSwitchStream, AdvancedSelectModbusStopsTheStreamAndTheSensorConne
     EXPECT_TRUE(boxes.requests.empty()) << boxes.texts().join(" | ").toStdString();
     EXPECT_EQ(probed, "Status: ASCII Stream");
     EXPECT_EQ(switched, kModbusStatus);
-    // Register 256 got 1 until the sensor heard it, then register 0 and 256 the configuration
-    // with only the protocol bits changed.
+    // Register 256 got 1 until a try came through (past the lost ones, and any whose answer
+    // the stream garbled), then register 0 and 256 the configuration with only the protocol
+    // bits changed.
     QVector<QPair<int, uint16_t>> writes;
     for (const auto& r : sim->requestLog())
         if (r.function == 16 && !r.values.isEmpty())
             writes.append({r.startRegister, r.values[0]});
-    ASSERT_EQ(writes.size(), kLostTries + 3);
+    ASSERT_GE(writes.size(), kLostTries + 3);
+    ASSERT_LE(writes.size(), frmConnectAdvanced::kFirstWriteTries + 2);
     EXPECT_EQ(
         writes.mid(writes.size() - 2),
         (QVector<QPair<int, uint16_t>>{{0, modbusConfig}, {sim::reg::kRamBase, modbusConfig}}));

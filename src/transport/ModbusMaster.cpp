@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <poll.h>
+
 namespace {
 
 short codeForException(int exception) {
@@ -60,6 +62,18 @@ QByteArray requestData(bool write, int first, int count, const QList<qint16>& va
 
 constexpr quint8 kReadHolding = 3;
 constexpr quint8 kWriteMultiple = 16;
+
+// Whether an error of the serial port means that its device has gone (an adapter pulled, the
+// line hung up). Qt says so for a failed read or write with EIO; a hung-up line may also read
+// as empty, which Qt reports as a plain read error while the descriptor reports the hang-up.
+bool serialDeviceGone(QSerialPort* port, QSerialPort::SerialPortError error) {
+    if (error == QSerialPort::ResourceError)
+        return true;
+    if (error != QSerialPort::ReadError && error != QSerialPort::WriteError)
+        return false;
+    pollfd p{int(port->handle()), POLLIN | POLLOUT, 0};
+    return p.fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
 
 } // namespace
 
@@ -202,6 +216,23 @@ void ModbusMaster::open() {
     clientIsTcp_ = false;
     client_->setTimeout(timeout_);
     client_->setNumberOfRetries(0);
+    if (auto* serial = qobject_cast<QSerialPort*>(rtu->device())) {
+        // Qt's port keeps retrying a write to a device that has gone, without a pause and for
+        // ever: close it. From the event loop, as the port is inside its own notification here.
+        connect(serial, &QSerialPort::errorOccurred, this,
+                [this, rtu, serial](QSerialPort::SerialPortError error) {
+                    if (!serialDeviceGone(serial, error))
+                        return;
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, client = QPointer<QModbusClient>(rtu)] {
+                            if (client && client == client_ &&
+                                client->state() != QModbusDevice::UnconnectedState)
+                                client->disconnectDevice();
+                        },
+                        Qt::QueuedConnection);
+                });
+    }
     connect(client_, &QModbusDevice::stateChanged, this, [this](QModbusDevice::State state) {
         if (!connecting_)
             return;

@@ -8,6 +8,9 @@
 //   normally and a safety timer a little beyond it ends it with code 10 should Qt ever not;
 //   over TCP that timer is the time-out.
 // - Nothing retries. Every register write goes out as function 16, reads as function 3.
+// - A serial port whose device has gone (an adapter pulled, the line hung up) is closed at
+//   once: the request on the wire ends with a connection error, and so does every later one
+//   until the bus is opened again.
 // - A broadcast (slave 0) gets no answer: over TCP it ends after a short fixed time, on a
 //   serial line once it has been written and the turnaround delay has passed.
 // - A task repeats a defined read at its period; a tick is skipped while the task's previous

@@ -58,6 +58,16 @@ void releaseDevice(int fd) {
     ::close(fd);
 }
 
+// What a read or write of a serial device that has gone away fails with.
+bool deviceGoneError(int error) {
+    return error == EIO || error == ENXIO || error == ENODEV || error == EBADF;
+}
+
+// A hung-up line (an adapter pulled) reads as empty, but the descriptor reports the hang-up.
+bool hungUp(const pollfd& p) {
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 // Opens and configures one port; the descriptor, or -1. `denied`, when given, tells whether the
 // system refused the user access to the device (as against a device held elsewhere).
 int openDevice(int16_t port, int32_t baudRate, bool* denied = nullptr) {
@@ -224,7 +234,23 @@ QByteArray clsComPort::ReadComString() {
     do {
         n = ::read(m_fd, buffer, sizeof buffer);
     } while (n < 0 && errno == EINTR);
-    return n > 0 ? QByteArray(buffer, n) : QByteArray();
+    if (n > 0)
+        return QByteArray(buffer, n);
+    bool gone = n < 0 && deviceGoneError(errno);
+    if (n == 0) {
+        pollfd p{m_fd, POLLIN, 0};
+        gone = ::poll(&p, 1, 0) > 0 && hungUp(p);
+    }
+    if (gone)
+        dropGoneDevice();
+    return {};
+}
+
+void clsComPort::dropGoneDevice() {
+    // Nothing written can still reach the line: no wait at the close.
+    releaseDevice(m_fd);
+    m_fd = -1;
+    m_written = false;
 }
 
 bool clsComPort::WriteComString(const QByteArray& text) {
@@ -239,20 +265,29 @@ bool clsComPort::WriteComString(const QByteArray& text) {
     const int64_t lineMs = lineTimeUs(text.size(), m_baudRate) / 1000;
     QDeadlineTimer deadline(1000 + 3 * lineMs);
     qsizetype done = 0;
+    bool gone = false;
     while (done < text.size()) {
         const ssize_t n = ::write(m_fd, text.constData() + done, size_t(text.size() - done));
         if (n > 0) {
             done += n;
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            gone = deviceGoneError(errno);
             break;
+        }
         pollfd p{m_fd, POLLOUT, 0};
         const int ms = static_cast<int>(deadline.remainingTime());
         if (ms <= 0 || (::poll(&p, 1, ms) < 0 && errno != EINTR))
             break;
-        if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
+        if (hungUp(p)) {
+            gone = true;
             break;
+        }
+    }
+    if (gone) {
+        dropGoneDevice();
+        return false;
     }
     if (done > 0)
         noteWritten(done);

@@ -54,6 +54,9 @@ public:
     QByteArray ReadComString();
     // Sends all bytes; true when every byte was written. Empty text: nothing sent, false.
     bool WriteComString(const QByteArray& text);
+    // A read or write that finds the device gone (an adapter pulled, the line hung up) closes
+    // the port at once: later calls fail without touching the device, and the port can be
+    // opened again once the device is back.
 
     void Clear() {}
     // Discards pending output, then pending input.
@@ -74,6 +77,7 @@ private:
     static int64_t lineTimeUs(int64_t bytes, int32_t baudRate);
     bool isOpen() const { return m_fd >= 0 || m_backendOpen; }
     void noteWritten(int64_t bytes);
+    void dropGoneDevice();
 
     RawPortBackend* m_backend = nullptr;
     bool m_backendOpen = false;

@@ -1,6 +1,7 @@
 // The main window with a sensor that goes away under the live readings, against the simulated
-// sensor stopped: the watchdog reports it, and a serial device that has gone leaves the
-// program idle (no spinning on the dead port) until the user disconnects.
+// sensor stopped and started again: the watchdog reports it; a TCP/IP sensor that comes back
+// on its port is polled again by itself and the notice goes; a serial device that has gone
+// leaves the program idle (no spinning on the dead port) until the user disconnects.
 #include "MainWindowFixture.h"
 #include "platform/ComPortMap.h"
 
@@ -16,6 +17,26 @@ constexpr short kComPort = 46;
 bool lostNoticeShown(const frmMainNew* form) {
     return !form->lblNoCommunications->isHidden() &&
            form->lblNoCommunications->text() == "Lost Sensor Communications";
+}
+
+TEST_F(MainWindow, ATcpSensorThatRestartsIsPolledAgainAndTheNoticeGoes) {
+    auto simulator = startSimOnFourDigitPort();
+    ASSERT_TRUE(simulator);
+    const int port = simulator->tcpPort();
+    load(QStringLiteral("AUTO IP1,127.0.0.1,%1").arg(port));
+    showAndActivate();
+    ASSERT_TRUE(Wait::until([] { return gSensorSetup && gSensorSetup->SensorConnected(); }, 15000))
+        << boxes.texts().join(" | ").toStdString();
+    ASSERT_EQ(gCurrentView, 1);
+
+    simulator->stop();
+    ASSERT_TRUE(Wait::until([&] { return lostNoticeShown(form); }, 15000));
+
+    ASSERT_TRUE(simulator->start());
+    ASSERT_EQ(simulator->tcpPort(), port);
+    EXPECT_TRUE(Wait::until([&] { return !lostNoticeShown(form); }, 15000));
+    EXPECT_TRUE(gSensorSetup->SensorConnected());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
 TEST_F(MainWindow, ASerialSensorThatIsGoneLeavesTheProgramIdleUntilDisconnect) {

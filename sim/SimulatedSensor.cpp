@@ -101,6 +101,7 @@ public:
     int wakeFd = -1;
     int listenFd = -1;
     uint16_t port = 0;
+    uint16_t servedPort = 0; // the TCP port of the last start, for a start after stop
     int ptyMaster = -1;
     QString ptyPath;
 
@@ -197,17 +198,19 @@ bool SimulatedSensor::Impl::openTcp(QString* error) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(options.tcpPort);
+    // Started again after a stop: the port it served before, as a sensor that restarts.
+    const uint16_t wanted = options.tcpPort != 0 ? options.tcpPort : servedPort;
+    address.sin_port = htons(wanted);
     if (::bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listenFd, 16) != 0) {
-        *error = QStringLiteral("cannot listen on 127.0.0.1:%1: %2")
-                     .arg(options.tcpPort)
-                     .arg(strerror(errno));
+        *error =
+            QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(wanted).arg(strerror(errno));
         return false;
     }
     socklen_t length = sizeof address;
     getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &length);
     port = ntohs(address.sin_port);
+    servedPort = port;
     return true;
 }
 

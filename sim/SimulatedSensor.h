@@ -60,6 +60,9 @@ public:
     SimulatedSensor& operator=(const SimulatedSensor&) = delete;
 
     // Opens the transports and starts serving; false with a reason when a transport failed.
+    // stop() closes them (clients see the connection closed, the pseudo-terminal gone); a
+    // start after a stop is a sensor that comes back: TCP on the port it served before, the
+    // serial line on a new pseudo-terminal (ptyPath() names it), its registers as they were.
     bool start(QString* error = nullptr);
     void stop();
     bool running() const;

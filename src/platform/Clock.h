@@ -8,12 +8,15 @@ namespace Clock {
 
 // Milliseconds on a monotonic clock.
 int64_t nowMs();
+// The same clock in microseconds, for waits that whole milliseconds would cut short.
+int64_t nowUs();
 
 // A clock source for tests; nullptr restores the steady clock.
 using Source = int64_t (*)();
 void setSource(Source source);
 
 // A manual clock for tests: install(), advance(ms), and the guard restores the steady clock.
+// It counts microseconds; nowMs gives the whole milliseconds passed.
 class Manual {
 public:
     Manual();
@@ -22,6 +25,8 @@ public:
     Manual& operator=(const Manual&) = delete;
     void advance(int64_t ms);
     void set(int64_t ms);
+    void advanceUs(int64_t us);
+    void setUs(int64_t us);
 };
 
 // The local date and time, as time stamps in file names take it.

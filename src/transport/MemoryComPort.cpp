@@ -7,7 +7,7 @@
 namespace {
 
 int64_t nowUs() {
-    return Clock::nowMs() * 1000;
+    return Clock::nowUs();
 }
 
 } // namespace
@@ -17,7 +17,7 @@ int64_t MemoryComPort::characterUs(int32_t baudRate) {
 }
 
 void MemoryComPort::log(Event::Kind kind, const QByteArray& bytes) {
-    m_events.push_back({kind, Clock::nowMs(), m_port, m_baudRate, bytes});
+    m_events.push_back({kind, Clock::nowMs(), m_port, m_baudRate, bytes, Clock::nowUs()});
 }
 
 bool MemoryComPort::open(int16_t port, int32_t baudRate) {

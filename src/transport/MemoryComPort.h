@@ -37,6 +37,7 @@ public:
         int16_t port = 0;
         int32_t baudRate = 0;
         QByteArray bytes; // of a write
+        int64_t us = 0;   // the same instant as `ms`, in microseconds
     };
 
     explicit MemoryComPort(BytePeer* peer = nullptr) : m_peer(peer) {}
@@ -54,6 +55,8 @@ public:
 
     bool isOpen() const { return m_open; }
     int32_t baudRate() const { return m_baudRate; }
+    // When the last byte the port has written is through on the line (microseconds).
+    int64_t hostLineFreeUs() const { return m_hostLineFreeUs; }
     // Everything the port did, in order.
     const std::vector<Event>& events() const { return m_events; }
     void clearEvents() { m_events.clear(); }

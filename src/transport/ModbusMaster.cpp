@@ -1,5 +1,6 @@
 #include "transport/ModbusMaster.h"
 
+#include "platform/Clock.h"
 #include "platform/ComPortMap.h"
 #include "transport/ModbusTcpLink.h"
 
@@ -10,6 +11,9 @@
 #include <QSerialPort>
 #include <QTimer>
 #include <QVariant>
+
+#include <algorithm>
+#include <poll.h>
 
 namespace {
 
@@ -61,12 +65,32 @@ QByteArray requestData(bool write, int first, int count, const QList<qint16>& va
 constexpr quint8 kReadHolding = 3;
 constexpr quint8 kWriteMultiple = 16;
 
+// Whether an error of the serial port means that its device has gone (an adapter pulled, the
+// line hung up). Qt says so for a failed read or write with EIO; a hung-up line may also read
+// as empty, which Qt reports as a plain read error while the descriptor reports the hang-up.
+bool serialDeviceGone(QSerialPort* port, QSerialPort::SerialPortError error) {
+    if (error == QSerialPort::ResourceError)
+        return true;
+    if (error != QSerialPort::ReadError && error != QSerialPort::WriteError)
+        return false;
+    pollfd p{int(port->handle()), POLLIN | POLLOUT, 0};
+    return p.fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
 } // namespace
 
 ModbusMaster::ModbusMaster(QObject* parent) : QObject(parent) {
     safetyTimer_ = new QTimer(this);
     safetyTimer_->setSingleShot(true);
     connect(safetyTimer_, &QTimer::timeout, this, [this] {
+        if (reconnecting_ && tcp_) {
+            // The connection did not come up within the request's time: give the attempt up.
+            reconnecting_ = false;
+            tcp_->closeQuietly();
+            if (onWire_ >= 0)
+                finishOnWire(TcpConnectionTimeout, {});
+            return;
+        }
         if (onWire_ >= 0)
             finishOnWire(Timeout, {});
     });
@@ -202,6 +226,23 @@ void ModbusMaster::open() {
     clientIsTcp_ = false;
     client_->setTimeout(timeout_);
     client_->setNumberOfRetries(0);
+    if (auto* serial = qobject_cast<QSerialPort*>(rtu->device())) {
+        // Qt's port keeps retrying a write to a device that has gone, without a pause and for
+        // ever: close it. From the event loop, as the port is inside its own notification here.
+        connect(serial, &QSerialPort::errorOccurred, this,
+                [this, rtu, serial](QSerialPort::SerialPortError error) {
+                    if (!serialDeviceGone(serial, error))
+                        return;
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, client = QPointer<QModbusClient>(rtu)] {
+                            if (client && client == client_ &&
+                                client->state() != QModbusDevice::UnconnectedState)
+                                client->disconnectDevice();
+                        },
+                        Qt::QueuedConnection);
+                });
+    }
     connect(client_, &QModbusDevice::stateChanged, this, [this](QModbusDevice::State state) {
         if (!connecting_)
             return;
@@ -229,16 +270,25 @@ void ModbusMaster::open() {
 void ModbusMaster::openTcp() {
     tcp_ = new ModbusTcpLink(this);
     clientIsTcp_ = true;
-    connect(tcp_, &ModbusTcpLink::connected, this, [this] {
-        connecting_ = false;
-        connectTimer_->stop();
-    });
+    connect(tcp_, &ModbusTcpLink::connected, this, &ModbusMaster::onTcpConnected);
     connect(tcp_, &ModbusTcpLink::closed, this, &ModbusMaster::onTcpClosed);
     connect(tcp_, &ModbusTcpLink::replied, this, &ModbusMaster::onTcpAnswer);
     connecting_ = true;
     tcp_->connectToHost(ipAddress(), tcpPort_);
     if (tcp_ && connecting_)
         connectTimer_->start(timeout_);
+}
+
+void ModbusMaster::onTcpConnected() {
+    connecting_ = false;
+    connectTimer_->stop();
+    if (!reconnecting_)
+        return;
+    reconnecting_ = false;
+    tcpLost_ = false;
+    // The request that asked for the connection goes out now, if it still waits for it.
+    if (onWire_ >= 0 && onWire_ == reconnectHandle_ && onWireGeneration_ == reconnectGeneration_)
+        transmitTcp(onWire_);
 }
 
 void ModbusMaster::onTcpClosed() {
@@ -248,10 +298,43 @@ void ModbusMaster::onTcpClosed() {
         dropClient();
         return;
     }
-    // Lost while open: the request on the wire ends with a connection error, and so does
-    // every later one until the bus is opened again.
+    if (reconnecting_) {
+        // Opening it again failed: the request that asked for it ends with a connection error;
+        // a later request tries again.
+        reconnecting_ = false;
+        if (onWire_ >= 0 && onWire_ == reconnectHandle_ &&
+            onWireGeneration_ == reconnectGeneration_)
+            finishOnWire(TcpConnectionFailed, {}, Delivery::Queued);
+        return;
+    }
+    // Lost while open (the peer closed or went away): the request on the wire ends with a
+    // connection error; the next request opens the connection again.
+    tcpLost_ = true;
     if (onWire_ >= 0)
         finishOnWire(TcpConnectionFailed, {}, Delivery::Queued);
+}
+
+int ModbusMaster::taskPeriodMs() const {
+    int period = 0;
+    for (const auto& [handle, req] : requests_) {
+        if (req.taskTimer && req.taskTimer->isActive())
+            period = std::max(period, req.period);
+    }
+    return period;
+}
+
+bool ModbusMaster::reopenTcp() {
+    // A sensor that stays away is asked again at the task's pace, never faster.
+    const int64_t now = Clock::nowMs();
+    if (reconnectTried_ && now - lastReconnectMs_ < taskPeriodMs())
+        return false;
+    reconnectTried_ = true;
+    lastReconnectMs_ = now;
+    reconnecting_ = true;
+    reconnectHandle_ = onWire_;
+    reconnectGeneration_ = onWireGeneration_;
+    tcp_->connectToHost(ipAddress(), tcpPort_);
+    return true;
 }
 
 void ModbusMaster::onTcpAnswer(const QByteArray& pdu) {
@@ -271,7 +354,7 @@ bool ModbusMaster::isConnecting() const {
 
 bool ModbusMaster::isOpen() const {
     if (tcp_)
-        return tcp_->isConnected();
+        return tcp_->isConnected() || tcpLost_;
     return client_ && client_->state() == QModbusDevice::ConnectedState;
 }
 
@@ -286,6 +369,9 @@ void ModbusMaster::close() {
 void ModbusMaster::dropClient() {
     connectTimer_->stop();
     connecting_ = false;
+    tcpLost_ = false;
+    reconnecting_ = false;
+    reconnectTried_ = false;
     // Everything pending ends now: one-shot requests with a connection error, task requests
     // silently (a closed bus has no task).
     const short lost = connectionLostCode();
@@ -451,15 +537,19 @@ void ModbusMaster::send(int handle) {
     safetyTimer_->start(requestBoundMs());
 
     if (clientIsTcp_) {
-        const QByteArray pdu = char(req.write ? kWriteMultiple : kReadHolding) +
-                               requestData(req.write, req.first, req.count, req.values);
-        if (!isOpen() || !tcp_->send(req.slave, pdu, req.slave != 0)) {
-            failQueued(handle, isOpen() ? short(WriteError) : connectionLostCode());
+        if (tcp_ && tcpLost_) {
+            // The peer closed the connection: the request waits on the wire for it to open
+            // again (transmitted on connected), within its time.
+            if (reconnecting_) {
+                // An attempt still runs for a request that has ended: this one takes it over.
+                reconnectHandle_ = handle;
+                reconnectGeneration_ = onWireGeneration_;
+            } else if (!reopenTcp()) {
+                failQueued(handle, TcpConnectionFailed);
+            }
             return;
         }
-        ++requestsSent_;
-        if (req.slave == 0)
-            broadcastTimer_->start(kTcpBroadcastMs);
+        transmitTcp(handle);
         return;
     }
 
@@ -505,6 +595,20 @@ void ModbusMaster::send(int handle) {
         // deliver while we are still inside its own read notification.
         connect(reply, &QModbusReply::finished, this, onFinished, Qt::QueuedConnection);
     }
+}
+
+void ModbusMaster::transmitTcp(int handle) {
+    const Request& req = requests_[handle];
+    const QByteArray pdu = char(req.write ? kWriteMultiple : kReadHolding) +
+                           requestData(req.write, req.first, req.count, req.values);
+    const bool connected = tcp_ && tcp_->isConnected();
+    if (!connected || !tcp_->send(req.slave, pdu, req.slave != 0)) {
+        failQueued(handle, connected ? short(WriteError) : connectionLostCode());
+        return;
+    }
+    ++requestsSent_;
+    if (req.slave == 0)
+        broadcastTimer_->start(kTcpBroadcastMs);
 }
 
 void ModbusMaster::failQueued(int handle, short code) {

@@ -8,6 +8,12 @@
 //   normally and a safety timer a little beyond it ends it with code 10 should Qt ever not;
 //   over TCP that timer is the time-out.
 // - Nothing retries. Every register write goes out as function 16, reads as function 3.
+// - A serial port whose device has gone (an adapter pulled, the line hung up) is closed at
+//   once: the request on the wire ends with a connection error, and so does every later one
+//   until the bus is opened again.
+// - A TCP connection that the peer closed is opened again for the next request, at most once
+//   per period of a running task; the attempt and the request together are bounded by the
+//   time-out, and the request waits on the wire for the connection, so never two are there.
 // - A broadcast (slave 0) gets no answer: over TCP it ends after a short fixed time, on a
 //   serial line once it has been written and the turnaround delay has passed.
 // - A task repeats a defined read at its period; a tick is skipped while the task's previous
@@ -98,8 +104,10 @@ public:
     void open();
     // 0 when the open succeeded or is still connecting; else the code of the failure.
     short openResult() const { return openResult_; }
-    // True while a TCP connection attempt runs.
+    // True while the connection attempt of open() runs.
     bool isConnecting() const;
+    // True from a successful open until close; over TCP also while a connection the peer
+    // closed waits to be opened again by the next request.
     bool isOpen() const;
     // Closes at once; requests still pending end with a connection error, task requests
     // without an event.
@@ -175,8 +183,16 @@ private:
     // Ends the request on the wire with `code` from the event loop, unless it ended already.
     void failQueued(int handle, short code);
     void openTcp();
+    void onTcpConnected();
     void onTcpAnswer(const QByteArray& pdu);
     void onTcpClosed();
+    // Puts the request on the wire over the TCP connection.
+    void transmitTcp(int handle);
+    // Opens a TCP connection that the peer closed again for the request on the wire; false
+    // when an attempt was made less than a task period ago.
+    bool reopenTcp();
+    // The longest period of a running task (0 without one).
+    int taskPeriodMs() const;
     short codeForReply(QModbusReply* reply, const Request& req, QList<qint16>* words) const;
     short connectionLostCode() const;
     void onTaskTick(int handle);
@@ -201,6 +217,14 @@ private:
     short openResult_ = 0;
     bool connecting_ = false;
     QTimer* connectTimer_ = nullptr;
+    // TCP: the peer closed the connection (it is opened again for the next request); an
+    // attempt to open it again runs for the request of that handle and generation.
+    bool tcpLost_ = false;
+    bool reconnecting_ = false;
+    int reconnectHandle_ = -1;
+    uint64_t reconnectGeneration_ = 0;
+    bool reconnectTried_ = false;
+    int64_t lastReconnectMs_ = 0;
 
     std::map<int, Request> requests_;
     std::deque<int> line_; // handles waiting for the wire, first in first out

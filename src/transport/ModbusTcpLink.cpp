@@ -1,6 +1,7 @@
 #include "transport/ModbusTcpLink.h"
 
 #include <QHostAddress>
+#include <QSignalBlocker>
 #include <QTcpSocket>
 
 #include <cerrno>
@@ -72,6 +73,13 @@ void ModbusTcpLink::connectToHost(const QString& address, quint16 port) {
 void ModbusTcpLink::abort() {
     awaiting_ = false;
     socket_->disconnect(this);
+    socket_->abort();
+    stream_.clear();
+}
+
+void ModbusTcpLink::closeQuietly() {
+    awaiting_ = false;
+    const QSignalBlocker quiet(socket_);
     socket_->abort();
     stream_.clear();
 }

@@ -35,6 +35,8 @@ public:
     void connectToHost(const QString& address, quint16 port);
     // Closes at once, without signals; the link is done with.
     void abort();
+    // Closes at once, without signals; connectToHost may follow.
+    void closeQuietly();
     bool isConnected() const;
 
     // Sends a request PDU to `unit`, at once. With `awaitAnswer`, the answer with its

@@ -58,6 +58,16 @@ void releaseDevice(int fd) {
     ::close(fd);
 }
 
+// What a read or write of a serial device that has gone away fails with.
+bool deviceGoneError(int error) {
+    return error == EIO || error == ENXIO || error == ENODEV || error == EBADF;
+}
+
+// A hung-up line (an adapter pulled) reads as empty, but the descriptor reports the hang-up.
+bool hungUp(const pollfd& p) {
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 // Opens and configures one port; the descriptor, or -1. `denied`, when given, tells whether the
 // system refused the user access to the device (as against a device held elsewhere).
 int openDevice(int16_t port, int32_t baudRate, bool* denied = nullptr) {
@@ -167,7 +177,7 @@ bool clsComPort::OpenComPort(int16_t port, int32_t baudRate) {
     // Never leak the port opened before.
     if (isOpen())
         CloseComPort();
-    m_lastWriteBytes = 0;
+    m_written = false;
     if (m_backend) {
         m_backendOpen = m_backend->open(port, baudRate);
         m_baudRate = m_backendOpen ? baudRate : 0;
@@ -178,18 +188,31 @@ bool clsComPort::OpenComPort(int16_t port, int32_t baudRate) {
     return m_fd >= 0;
 }
 
+int64_t clsComPort::lineTimeUs(int64_t bytes, int32_t baudRate) {
+    return baudRate > 0 ? bytes * ((10LL * 1000000 + baudRate - 1) / baudRate) : 0;
+}
+
+void clsComPort::noteWritten(int64_t bytes) {
+    // Counted from when the write returned: the bytes cannot have left the line any sooner
+    // than their line time after it, nor before the bytes written earlier.
+    const int64_t now = Clock::nowUs();
+    m_lineFreeUs = std::max(now, m_lineFreeUs) + lineTimeUs(bytes, m_baudRate);
+    m_written = true;
+}
+
 void clsComPort::CloseComPort() {
-    if (isOpen() && m_lastWriteBytes > 0) {
+    if (isOpen() && m_written) {
         // A pseudo-terminal's drain returns at once, and a USB adapter still holds bytes after
-        // it: wait out the line time of the last write as well.
+        // it: wait out the line time of what was written as well. Whole milliseconds of the
+        // clock would cut up to one short, so the rest is counted in microseconds and rounded
+        // up.
         if (m_fd >= 0)
             ::tcdrain(m_fd);
-        const int64_t lineMs =
-            m_baudRate > 0 ? (m_lastWriteBytes * 10 * 1000 + m_baudRate - 1) / m_baudRate : 0;
-        const int64_t left = lineMs - (Clock::nowMs() - m_lastWriteMs);
-        Wait::sleepNoEvents(static_cast<int>(std::max<int64_t>(left, kCloseSettleMs)));
+        const int64_t leftUs = m_lineFreeUs - Clock::nowUs();
+        const int64_t leftMs = leftUs > 0 ? (leftUs + 999) / 1000 : 0;
+        Wait::sleepNoEvents(static_cast<int>(std::max<int64_t>(leftMs, kCloseSettleMs)));
     }
-    m_lastWriteBytes = 0;
+    m_written = false;
     if (m_backendOpen) {
         m_backend->close();
         m_backendOpen = false;
@@ -211,36 +234,64 @@ QByteArray clsComPort::ReadComString() {
     do {
         n = ::read(m_fd, buffer, sizeof buffer);
     } while (n < 0 && errno == EINTR);
-    return n > 0 ? QByteArray(buffer, n) : QByteArray();
+    if (n > 0)
+        return QByteArray(buffer, n);
+    bool gone = n < 0 && deviceGoneError(errno);
+    if (n == 0) {
+        pollfd p{m_fd, POLLIN, 0};
+        gone = ::poll(&p, 1, 0) > 0 && hungUp(p);
+    }
+    if (gone)
+        dropGoneDevice();
+    return {};
+}
+
+void clsComPort::dropGoneDevice() {
+    // Nothing written can still reach the line: no wait at the close.
+    releaseDevice(m_fd);
+    m_fd = -1;
+    m_written = false;
 }
 
 bool clsComPort::WriteComString(const QByteArray& text) {
     if (text.isEmpty() || !isOpen())
         return false;
-    m_lastWriteMs = Clock::nowMs();
-    m_lastWriteBytes = text.size();
-    if (m_backendOpen)
-        return m_backend->write(text);
+    if (m_backendOpen) {
+        const bool ok = m_backend->write(text);
+        noteWritten(text.size());
+        return ok;
+    }
     // Bounded by three times the time the bytes take on the line, plus a second.
-    const int64_t lineMs = m_baudRate > 0 ? int64_t(text.size()) * 10 * 1000 / m_baudRate : 0;
+    const int64_t lineMs = lineTimeUs(text.size(), m_baudRate) / 1000;
     QDeadlineTimer deadline(1000 + 3 * lineMs);
     qsizetype done = 0;
+    bool gone = false;
     while (done < text.size()) {
         const ssize_t n = ::write(m_fd, text.constData() + done, size_t(text.size() - done));
         if (n > 0) {
             done += n;
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return false;
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            gone = deviceGoneError(errno);
+            break;
+        }
         pollfd p{m_fd, POLLOUT, 0};
         const int ms = static_cast<int>(deadline.remainingTime());
         if (ms <= 0 || (::poll(&p, 1, ms) < 0 && errno != EINTR))
-            return false;
-        if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
-            return false;
+            break;
+        if (hungUp(p)) {
+            gone = true;
+            break;
+        }
     }
-    return true;
+    if (gone) {
+        dropGoneDevice();
+        return false;
+    }
+    if (done > 0)
+        noteWritten(done);
+    return done == text.size();
 }
 
 void clsComPort::Purge() {

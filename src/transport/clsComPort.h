@@ -45,14 +45,18 @@ public:
     // flow control, DTR and RTS on, reads that return at once; both buffers are purged.
     bool OpenComPort(int16_t port, int32_t baudRate);
     // Closes the port (harmless when none is open). What was written goes out on the line
-    // first: the output is drained and the bytes' line time waited out, at least 5 ms, without
-    // yielding, so a frame written just before a close is on the wire before the port reopens.
+    // first: the output is drained and the bytes' line time, counted in microseconds from the
+    // write and rounded up to whole milliseconds, waited out, at least 5 ms, without yielding,
+    // so a frame written just before a close is on the wire before the port reopens.
     void CloseComPort();
 
     // Up to 100 bytes that have arrived; empty when nothing has arrived or the read fails.
     QByteArray ReadComString();
     // Sends all bytes; true when every byte was written. Empty text: nothing sent, false.
     bool WriteComString(const QByteArray& text);
+    // A read or write that finds the device gone (an adapter pulled, the line hung up) closes
+    // the port at once: later calls fail without touching the device, and the port can be
+    // opened again once the device is back.
 
     void Clear() {}
     // Discards pending output, then pending input.
@@ -68,13 +72,19 @@ public:
     void SetBackend(RawPortBackend* backend);
 
 private:
+    // Line time of `bytes` characters of 10 bits at `baudRate`, in microseconds, rounded up
+    // per character.
+    static int64_t lineTimeUs(int64_t bytes, int32_t baudRate);
     bool isOpen() const { return m_fd >= 0 || m_backendOpen; }
+    void noteWritten(int64_t bytes);
+    void dropGoneDevice();
 
     RawPortBackend* m_backend = nullptr;
     bool m_backendOpen = false;
-    // The last write since the port was opened (its size 0 for none), for the wait at a close.
-    int64_t m_lastWriteMs = 0;
-    int64_t m_lastWriteBytes = 0;
+    // Whether anything was written since the port was opened, and when (Clock::nowUs) the
+    // last written byte is through on the line, for the wait at a close.
+    bool m_written = false;
+    int64_t m_lineFreeUs = 0;
     int m_fd = -1;
     int32_t m_baudRate = 0;
     int16_t m_startingPort = 0;

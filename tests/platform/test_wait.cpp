@@ -81,4 +81,30 @@ TEST(WaitVirtualTime, FixedWaitsAdvanceTheManualClock) {
     EXPECT_EQ(Clock::nowMs(), 2250);
 }
 
+// The clock in microseconds: the manual clock moves by them, and its milliseconds are the whole
+// ones passed; the steady clock's two readings agree.
+TEST(ClockMicroseconds, MillisecondsAreTheWholeOnesPassed) {
+    {
+        Clock::Manual clock;
+        clock.set(7);
+        EXPECT_EQ(Clock::nowUs(), 7000);
+        const struct {
+            int64_t advanceUs, nowUs, nowMs;
+        } steps[] = {{1, 7001, 7}, {998, 7999, 7}, {1, 8000, 8}, {2500, 10500, 10}};
+        for (const auto& s : steps) {
+            clock.advanceUs(s.advanceUs);
+            EXPECT_EQ(Clock::nowUs(), s.nowUs);
+            EXPECT_EQ(Clock::nowMs(), s.nowMs);
+        }
+        clock.setUs(-1);
+        EXPECT_EQ(Clock::nowMs(), -1);
+        clock.advance(3);
+        EXPECT_EQ(Clock::nowUs(), 2999);
+    }
+    const int64_t ms = Clock::nowMs();
+    const int64_t us = Clock::nowUs();
+    EXPECT_GE(us / 1000, ms);
+    EXPECT_LE(us / 1000, ms + 1000);
+}
+
 } // namespace

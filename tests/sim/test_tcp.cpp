@@ -186,6 +186,24 @@ TEST_F(TcpSim, LiveBlockMovesOnItsOwn) {
     EXPECT_FALSE(readValues(client.transact(1, readPdu(521, 1)).value_or(""))[0] & 0x100);
 }
 
+// Stopped, the sensor closes its connections and its port; started again it serves on the
+// same port (and the serial line on a new pseudo-terminal), its registers as they were.
+TEST_F(TcpSim, StartedAgainAfterAStopItServesOnItsPort) {
+    const uint16_t port = simulator->tcpPort();
+    ASSERT_TRUE(simulator->setRegister(1, 40, 4321));
+    simulator->stop();
+    EXPECT_TRUE(client.waitForDisconnected());
+    TcpClient refused;
+    EXPECT_FALSE(refused.connectTo(port));
+
+    QString error;
+    ASSERT_TRUE(simulator->start(&error)) << error.toStdString();
+    EXPECT_EQ(simulator->tcpPort(), port);
+    TcpClient again;
+    ASSERT_TRUE(again.connectTo(port));
+    EXPECT_EQ(readValues(again.transact(1, readPdu(40, 1)).value_or("")), QVector<int>{4321});
+}
+
 TEST(TcpSimUnlock, UnlockTakesTheConfiguredWord) {
     const QByteArray saved = qgetenv(UnlockWord::kEnvironmentVariable);
     qputenv(UnlockWord::kEnvironmentVariable, "0x2222");

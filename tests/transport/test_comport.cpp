@@ -275,4 +275,59 @@ TEST(MemoryComPortLine, TimingSpeedAndCloseAsOnAWire) {
     port.SetBackend(nullptr);
 }
 
+// Wherever within a millisecond the write and the close fall, the port closes only once the
+// last written byte is through on the line, never sooner than the settle time after the close
+// began, and less than a millisecond after both (the wait is rounded up to whole
+// milliseconds, not cut down to them).
+TEST(MemoryComPortLine, ACloseNeverCutsTheLastWriteShort) {
+    Clock::Manual clock;
+    Wait::VirtualTime hook(clock);
+    MemoryComPort line;
+    clsComPort port;
+    port.SetBackend(&line);
+    constexpr int64_t settleUs = clsComPort::kCloseSettleMs * 1000;
+    int cases = 0;
+    int early = 0;     // closed before the last byte was through: its tail cut
+    int unsettled = 0; // waited less than the settle time
+    int late = 0;      // waited a millisecond or more beyond both
+    for (const int32_t baud : {9600, 19200, 38400, 57600, 115200}) {
+        for (const int bytes : {1, 3, 11, 67}) {
+            const int64_t lineUs = bytes * MemoryComPort::characterUs(baud);
+            for (int64_t writeAtUs = 0; writeAtUs < 1000; writeAtUs += 125) {
+                for (int64_t closeAfterUs = 0; closeAfterUs <= lineUs + 1500; closeAfterUs += 137) {
+                    // The write at `writeAtUs` into a millisecond of a second of its own.
+                    clock.setUs((Clock::nowUs() / 1000000 + 1) * 1000000 + writeAtUs);
+                    ASSERT_TRUE(port.OpenComPort(3, baud));
+                    ASSERT_TRUE(port.WriteComString(QByteArray(bytes, 'x')));
+                    const int64_t writeUs = Clock::nowUs();
+                    const int64_t lineFreeUs = line.hostLineFreeUs();
+                    ASSERT_EQ(lineFreeUs - writeUs, lineUs);
+                    clock.advanceUs(closeAfterUs);
+                    const int64_t closeUs = Clock::nowUs();
+                    line.clearEvents();
+                    port.CloseComPort();
+                    ASSERT_EQ(line.events().size(), 1u);
+                    const int64_t closedUs = line.events().back().us;
+                    ++cases;
+                    const bool cut = closedUs < lineFreeUs;
+                    early += cut;
+                    unsettled += closedUs - closeUs < settleUs;
+                    late += closedUs >= std::max(lineFreeUs, closeUs + settleUs) + 1000;
+                    if (cut && early <= 3) {
+                        ADD_FAILURE() << bytes << " bytes at " << baud << " baud, written "
+                                      << writeAtUs << " us into a millisecond and closed "
+                                      << closeAfterUs << " us later: the port closed "
+                                      << closedUs - writeUs << " us after the write, the line "
+                                      << "needs " << lineUs << " us";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(early, 0) << "of " << cases << " closes";
+    EXPECT_EQ(unsettled, 0) << "of " << cases << " closes";
+    EXPECT_EQ(late, 0) << "of " << cases << " closes";
+    port.SetBackend(nullptr);
+}
+
 } // namespace

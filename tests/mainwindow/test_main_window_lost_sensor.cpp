@@ -1,0 +1,79 @@
+// The main window with a sensor that goes away under the live readings, against the simulated
+// sensor stopped and started again: the watchdog reports it; a TCP/IP sensor that comes back
+// on its port is polled again by itself and the notice goes; a serial device that has gone
+// leaves the program idle (no spinning on the dead port) until the user disconnects.
+#include "MainWindowFixture.h"
+#include "platform/ComPortMap.h"
+
+#include "support/ThreadCounters.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+
+namespace {
+
+constexpr short kComPort = 46;
+
+bool lostNoticeShown(const frmMainNew* form) {
+    return !form->lblNoCommunications->isHidden() &&
+           form->lblNoCommunications->text() == "Lost Sensor Communications";
+}
+
+TEST_F(MainWindow, ATcpSensorThatRestartsIsPolledAgainAndTheNoticeGoes) {
+    auto simulator = startSimOnFourDigitPort();
+    ASSERT_TRUE(simulator);
+    const int port = simulator->tcpPort();
+    load(QStringLiteral("AUTO IP1,127.0.0.1,%1").arg(port));
+    showAndActivate();
+    ASSERT_TRUE(Wait::until([] { return gSensorSetup && gSensorSetup->SensorConnected(); }, 15000))
+        << boxes.texts().join(" | ").toStdString();
+    ASSERT_EQ(gCurrentView, 1);
+
+    simulator->stop();
+    ASSERT_TRUE(Wait::until([&] { return lostNoticeShown(form); }, 15000));
+
+    ASSERT_TRUE(simulator->start());
+    ASSERT_EQ(simulator->tcpPort(), port);
+    EXPECT_TRUE(Wait::until([&] { return !lostNoticeShown(form); }, 15000));
+    EXPECT_TRUE(gSensorSetup->SensorConnected());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+}
+
+TEST_F(MainWindow, ASerialSensorThatIsGoneLeavesTheProgramIdleUntilDisconnect) {
+    sim::SimOptions options;
+    options.pty = true;
+    options.baudRate = 9600;
+    sim::SimulatedSensor simulator(options);
+    ASSERT_TRUE(simulator.start());
+    ComPortMap::instance().addEntry(kComPort, simulator.ptyPath());
+    load(QStringLiteral("AUTO COM1,%1,0").arg(kComPort));
+    showAndActivate();
+    ASSERT_TRUE(Wait::until([] { return gSensorSetup && gSensorSetup->SensorConnected(); }, 15000))
+        << boxes.texts().join(" | ").toStdString();
+    ASSERT_EQ(gCurrentView, 1);
+
+    simulator.stop();
+    ASSERT_TRUE(Wait::until([&] { return lostNoticeShown(form); }, 15000));
+
+    // Two seconds of real time with the notice up: a few writes a poll period at most (a
+    // thread spinning on the dead port makes hundreds of thousands).
+    const auto before = ThreadCounters::systemCalls();
+    const double cpuBefore = ThreadCounters::processorSeconds();
+    QElapsedTimer window;
+    window.start();
+    Wait::yieldFor(2000);
+    if (before) {
+        EXPECT_LT(ThreadCounters::systemCalls()->writes - before->writes, 1500)
+            << "write calls in " << window.elapsed() << " ms";
+    } else {
+        EXPECT_LT(ThreadCounters::processorSeconds() - cpuBefore, 0.5 * window.elapsed() / 1000.0);
+    }
+    EXPECT_TRUE(lostNoticeShown(form));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+
+    form->mnuDisconnect_Click();
+    EXPECT_FALSE(gSensorSetup->SensorConnected());
+    ComPortMap::instance().removeEntry(kComPort);
+}
+
+} // namespace

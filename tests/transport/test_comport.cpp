@@ -111,6 +111,16 @@ TEST_F(ComPortTest, PurgeDropsWhatHasArrived) {
     EXPECT_TRUE(port.ReadComString().isEmpty());
 }
 
+// What one session wrote was on the line even when the far end has not read it yet (a device
+// behind a pseudo-terminal that is slow to read): opening the port again must not take it back.
+TEST_F(ComPortTest, OpeningAgainKeepsWhatWasWrittenBefore) {
+    ASSERT_TRUE(port.OpenComPort(kPort, 115200));
+    ASSERT_TRUE(port.WriteComString("last command"));
+    port.CloseComPort();
+    ASSERT_TRUE(port.OpenComPort(kPort, 115200));
+    EXPECT_EQ(pty.readMaster(12), QByteArray("last command"));
+}
+
 TEST_F(ComPortTest, CloseIsHarmlessAndTheClosedPortIsFree) {
     port.CloseComPort(); // never opened
     ASSERT_TRUE(port.OpenComPort(kPort, 9600));

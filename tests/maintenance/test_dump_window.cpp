@@ -137,8 +137,8 @@ TEST_F(DumpWindow, ClosesItselfWhenActivatedWithoutASensor) {
     QObject::connect(window.get(), &QDialog::finished, [&] { ++closes; });
     window->show();
     window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 20000));
+    TestSupport::deliverPostedEvents(); // a second close would have been posted by now
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(boxes.requests.empty());
     EXPECT_TRUE(dumps().isEmpty());

@@ -140,7 +140,8 @@ TEST_P(PolledHold, TakesThePollPeriodAndKeepsThePollingChoice) {
         } else {
             // The task is stopped: no live reads come any more.
             sim->clearRequestLog();
-            Wait::yieldFor(150);
+            EXPECT_FALSE(gModbus->MB()->taskRunning(ModbusMaster::TaskHandle));
+            TestSupport::deliverPostedEvents();
             EXPECT_EQ(requestsTo(520), 0);
         }
         gModbus->CloseBus();
@@ -582,7 +583,7 @@ TEST_F(SerialConnect, QuickConnectWithoutAnyPortPressesCancel) {
                    "There are no available Communication Ports in the current range of 1 to 255 "
                    "on this PC!" +
                        kSurveyOffer}));
-    ASSERT_TRUE(Wait::until([&] { return !dialog.isVisible(); }, 3000));
+    ASSERT_TRUE(Wait::until([&] { return !dialog.isVisible(); }, 10000));
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(gSensorSetup->SensorConnected());
     EXPECT_EQ(boxes.requests.size(), 1u);

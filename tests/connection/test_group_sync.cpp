@@ -35,8 +35,10 @@ TEST_F(GroupControlFixture, SyncTestListensAfterTheLineHasSettled) {
     } cases[] = {
         {"silent line", [] {}, kOff, true},
         {"chatter while settling", [this] { sim->sendRawToLine("ABCDE"); }, kOff, true},
+        // In the middle of the listening, which runs from 150 ms to about 2150 ms: far from
+        // both ends on a loaded machine.
         {"one later character",
-         [this] { QTimer::singleShot(700, [this] { sim->sendRawToLine("C"); }); }, kOn, false},
+         [this] { QTimer::singleShot(1000, [this] { sim->sendRawToLine("C"); }); }, kOn, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

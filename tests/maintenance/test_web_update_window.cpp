@@ -198,7 +198,8 @@ protected:
         for (int i = 0; i < 3; ++i)
             site.setBody(kProgramPath + remote[i], parts[i]);
         open();
-        ASSERT_EQ(lastOf(updateTexts), "New Version available 1.0.7, select 'Download' to proceed.");
+        ASSERT_EQ(lastOf(updateTexts),
+                  "New Version available 1.0.7, select 'Download' to proceed.");
     }
     QString kept() const { return updates() + "/Brennomat-1.0.7"; }
 };

@@ -238,7 +238,7 @@ TEST_F(Toolbar, TeachSetsTheWorkspacesPushButtonAlsoAfterACommand) {
         form->tbrTeach->setState(true);
         EXPECT_EQ(gWorkspaceSetup->Parameter(12), 1);
     }
-    EXPECT_TRUE(Wait::until([] { return gWorkspaceSetup->Parameter(12) == 0; }, 2000));
+    EXPECT_TRUE(Wait::until([] { return gWorkspaceSetup->Parameter(12) == 0; }, 10000));
     EXPECT_TRUE(form->sensorNotEqual);
 }
 

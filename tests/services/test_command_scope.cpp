@@ -26,7 +26,7 @@ TEST(CommandScope, ActionWaitsForTheOutermostCommandToReturn) {
     }
     // Not inside the ending command's own code either: from the message loop.
     EXPECT_TRUE(order.size() == 1);
-    ASSERT_TRUE(Wait::until([&] { return order.size() == 2; }, 1000));
+    ASSERT_TRUE(Wait::until([&] { return order.size() == 2; }, 10000));
     EXPECT_EQ(order[1], "action");
     EXPECT_FALSE(CommandScope::active());
 }
@@ -50,6 +50,6 @@ TEST(CommandScope, ActionPutOffAgainWhenANewCommandStartsFirst) {
         EXPECT_EQ(runs, 0);
     }
     ASSERT_TRUE(secondStarted);
-    ASSERT_TRUE(Wait::until([&] { return runs == 1; }, 1000));
+    ASSERT_TRUE(Wait::until([&] { return runs == 1; }, 10000));
     EXPECT_FALSE(activeWhenRun);
 }

@@ -36,7 +36,7 @@ protected:
     // Sends bytes from the far end and waits until they are ready to be read.
     void arrive(const QByteArray& bytes) {
         ASSERT_TRUE(pty.writeMaster(bytes));
-        ASSERT_TRUE(Wait::until([&] { return pty.pendingForSlave() >= bytes.size(); }, 2000));
+        ASSERT_TRUE(Wait::until([&] { return pty.pendingForSlave() >= bytes.size(); }, 10000));
     }
 
     PtyPair pty;

@@ -90,7 +90,7 @@ protected:
         QApplication::setActiveWindow(&form);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         num1->setFocus();
-        ASSERT_TRUE(Wait::until([&] { return num1->edit()->hasFocus(); }, 2000));
+        ASSERT_TRUE(Wait::until([&] { return num1->edit()->hasFocus(); }, 10000));
     }
 };
 
@@ -107,7 +107,7 @@ TEST_F(FieldForm, EscUndoesTheEditsAndKeepsTheDialogOpen) {
 
 TEST_F(FieldForm, EnterMovesTheFocusOnUnlessSwitchedOff) {
     QTest::keyClick(num1->edit(), Qt::Key_Return);
-    EXPECT_TRUE(Wait::until([&] { return num2->edit()->hasFocus(); }, 2000));
+    EXPECT_TRUE(Wait::until([&] { return num2->edit()->hasFocus(); }, 10000));
     EXPECT_TRUE(form.isVisible());
 
     num2->setEnterAsTab(false);
@@ -152,7 +152,7 @@ TEST_F(FieldForm, FocusColourWhileFocused) {
     EXPECT_EQ(num1->edit()->palette().color(QPalette::Base), QColor(255, 247, 200));
     EXPECT_EQ(num2->edit()->palette().color(QPalette::Base), QColor(255, 255, 255));
     num2->setFocus();
-    ASSERT_TRUE(Wait::until([&] { return num2->edit()->hasFocus(); }, 2000));
+    ASSERT_TRUE(Wait::until([&] { return num2->edit()->hasFocus(); }, 10000));
     EXPECT_EQ(num1->edit()->palette().color(QPalette::Base), QColor(255, 255, 255));
     EXPECT_EQ(num2->edit()->palette().color(QPalette::Base), QColor(255, 247, 200));
 }

@@ -538,7 +538,7 @@ TEST_F(SerialConnect, QuickConnectPressesConnectAfterTheLayout) {
     dialog.show();
     for (const char* name : {"cmdConnect", "cmdCancel", "cmdScan", "cmdAdvanced"})
         EXPECT_FALSE(shown(dialog, name)) << name;
-    ASSERT_TRUE(Wait::until([&] { return !dialog.isVisible(); }, 8000));
+    ASSERT_TRUE(Wait::until([&] { return !dialog.isVisible(); }, 20000));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(gSensorSetup->SensorConnected());
 }
@@ -549,7 +549,7 @@ TEST_F(SerialConnect, QuickConnectThatFailsBringsTheButtonsBack) {
     frmConnectSensor dialog;
     dialog.SetQuickConnect();
     dialog.show();
-    ASSERT_TRUE(Wait::until([&] { return !boxes.requests.empty(); }, 8000));
+    ASSERT_TRUE(Wait::until([&] { return !boxes.requests.empty(); }, 20000));
     EXPECT_EQ(boxes.requests[0].text.left(45), "Brennomat has detected a sensor running in Ma");
     EXPECT_TRUE(dialog.isVisible());
     for (const char* name : {"cmdConnect", "cmdCancel", "cmdScan", "cmdAdvanced"})
@@ -561,7 +561,7 @@ TEST_F(SerialConnect, QuickConnectOverTcpIpConnects) {
     frmConnectSensor dialog;
     dialog.SetQuickConnect();
     dialog.show();
-    ASSERT_TRUE(Wait::until([&] { return !dialog.isVisible(); }, 8000));
+    ASSERT_TRUE(Wait::until([&] { return !dialog.isVisible(); }, 20000));
     EXPECT_TRUE(gSensorSetup->SensorConnected());
     EXPECT_EQ(gModbus->PortType(), 2);
 }

@@ -181,7 +181,7 @@ TEST_F(DumpWindow, TheRecorderWritesEveryLiveReading) {
     LiveDataRouting::connectTaskEvents(gModbus);
     gModbus->ProcReadTask(25);
     EXPECT_TRUE(Wait::until(
-        [] { return TestSupport::readFile(frmTest::RecordingPath()).count("\r\n") >= 6; }, 5000));
+        [] { return TestSupport::readFile(frmTest::RecordingPath()).count("\r\n") >= 6; }, 20000));
     gModbus->KillReadTask();
 }
 

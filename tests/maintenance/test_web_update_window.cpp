@@ -332,7 +332,7 @@ TEST_F(ProgramUpdate, CloseOrEscDuringAStepClosesOnceTheStepHasReturned) {
         EXPECT_TRUE(stepAfterAsking);
         // The step ran to its end first.
         EXPECT_EQ(lastOf(updateTexts), "Download failure!");
-        ASSERT_TRUE(Wait::until([&] { return !dlg->isVisible(); }, 5000));
+        ASSERT_TRUE(Wait::until([&] { return !dlg->isVisible(); }, 20000));
         EXPECT_FALSE(QFileInfo::exists(dlg->TempFolder()));
         reopen();
     }

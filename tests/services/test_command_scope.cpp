@@ -1,5 +1,6 @@
 #include "platform/Wait.h"
 #include "services/CommandScope.h"
+#include "support/TestSupport.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -17,10 +18,10 @@ TEST(CommandScope, ActionWaitsForTheOutermostCommandToReturn) {
         {
             CommandScope inner;
             CommandScope::whenIdle([&] { order.push_back("action"); });
-            Wait::yieldFor(5);
+            TestSupport::deliverPostedEvents();
         }
         // The inner command has ended, but the outer one still runs and waits.
-        Wait::yieldFor(5);
+        TestSupport::deliverPostedEvents();
         EXPECT_TRUE(order.empty());
         order.push_back("outer ends");
     }
@@ -46,7 +47,7 @@ TEST(CommandScope, ActionPutOffAgainWhenANewCommandStartsFirst) {
     {
         CommandScope second;
         secondStarted = true;
-        Wait::yieldFor(10);
+        TestSupport::deliverPostedEvents();
         EXPECT_EQ(runs, 0);
     }
     ASSERT_TRUE(secondStarted);

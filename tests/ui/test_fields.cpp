@@ -1,5 +1,6 @@
 // The masked number box and the choice list the dialogs are built from.
 #include "platform/Wait.h"
+#include "support/TestSupport.h"
 #include "ui/ChoiceList.h"
 #include "ui/LoadParameterCombo.h"
 #include "ui/MaskedEdit.h"
@@ -114,7 +115,7 @@ TEST_F(FieldForm, EnterMovesTheFocusOnUnlessSwitchedOff) {
     int seen = 0;
     QObject::connect(num2, &MaskedEdit::KeyPress, [&](int& key) { seen = key; });
     QTest::keyClick(num2->edit(), Qt::Key_Enter);
-    Wait::yieldFor(20);
+    TestSupport::deliverPostedEvents();
     EXPECT_EQ(seen, 13);
     EXPECT_TRUE(num2->edit()->hasFocus());
 }

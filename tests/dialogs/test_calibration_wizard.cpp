@@ -136,6 +136,7 @@ TEST_F(CalibrationWizard, StepChangesPauseTheCyclicRead) {
             first = first < 0 ? i : first;
             last = i;
         }
+        ASSERT_GE(first, 0) << "no write of the step change reached the sensor";
         for (int i = first; i <= last; ++i)
             EXPECT_NE(requests[i].startRegister, 520) << "cyclic read inside the step change";
         EXPECT_TRUE(QTest::qWaitFor(

@@ -107,7 +107,7 @@ TEST_F(DumpWindow, SubmitWritesTheRegisterListOfTheSensorSetup) {
 TEST_F(DumpWindow, NothingIsWrittenWithoutSenderOrFolder) {
     open();
     click(window.get(), "cmdSubmit");
-    EXPECT_EQ(boxes.texts(), QStringList{"Sent By is a Required Field"});
+    ASSERT_EQ(boxes.texts(), QStringList{"Sent By is a Required Field"});
     EXPECT_EQ(boxes.requests[0].kind, MessageService::BoxKind::Plain);
     EXPECT_TRUE(dumps().isEmpty());
 

@@ -67,6 +67,7 @@ TEST_F(RtuSim, SilenceForBadCrcAbsentAddressesAndBroadcasts) {
     corrupt[corrupt.size() - 1] = static_cast<char>(corrupt[corrupt.size() - 1] ^ 1);
     EXPECT_TRUE(silentOn(corrupt));
     EXPECT_NE(simulator->registerValue(1, 40), 77);
+    ASSERT_FALSE(simulator->requestLog().isEmpty());
     EXPECT_FALSE(simulator->requestLog().front().crcOk);
 
     EXPECT_TRUE(silentOn(rtuFrame(9, readPdu(0, 1))));

@@ -86,6 +86,7 @@ TEST_F(TcpSim, InjectedFaults) {
         {"no reply", Fault::noReply(),
          [](TcpSim& t) {
              EXPECT_TRUE(t.silentOn(1, readPdu(0, 1)));
+             ASSERT_FALSE(t.simulator->requestLog().isEmpty());
              EXPECT_FALSE(t.simulator->requestLog().front().replied);
          }},
         {"exception", Fault::exception(6),
@@ -125,6 +126,7 @@ TEST_F(TcpSim, InjectedFaults) {
         simulator->clearRequestLog();
         simulator->faultNext(c.fault);
         c.check(*this);
+        ASSERT_FALSE(simulator->requestLog().isEmpty());
         EXPECT_EQ(simulator->requestLog().front().fault, c.fault.kind);
     }
 }

@@ -228,7 +228,7 @@ TEST_F(SensorSearch, StopEndsAfterTheCurrentTestWhileEscCloseAndTcpIpDoNothing) 
     sim::SimOptions options;
     options.addresses = {200};
     startSimulator(options);
-    useShortTimeouts(40);
+    useShortTimeouts(1000); // nobody answers: the simulator has time to read each try
     prefs->IntParameter(Pref::CommunicationsNetAddress, 2);
     auto dialog = openDialog(false);
     auto* addressList = list(*dialog, "cboNetworkAddress");
@@ -256,7 +256,9 @@ TEST_F(SensorSearch, StopEndsAfterTheCurrentTestWhileEscCloseAndTcpIpDoNothing) 
 
     ASSERT_TRUE(atFive.ran);
     EXPECT_TRUE(boxes.requests.empty()) << boxes.texts().join("|").toStdString();
-    // The test under way when Stop came (at most the one after it) was the last.
+    // The test under way when Stop came (at most the one after it) was the last. The simulator,
+    // loaded by other tests, may still be reading it.
+    EXPECT_TRUE(Wait::until([&] { return addressesAsked(*sim).contains(stoppedAt); }, 10000));
     const QVector<int> asked = addressesAsked(*sim);
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_GE(*std::max_element(asked.begin(), asked.end()), stoppedAt);
@@ -344,6 +346,7 @@ TEST_F(SensorSearch, AnIpAddressMadeInvalidMidSearchEndsIt) {
     ASSERT_TRUE(atThree.ran);
     EXPECT_EQ(recorded(), (std::vector<Box>{
                               {BoxKind::Small, BoxError, "Scan Results", "Invalid IP Address."}}));
+    EXPECT_TRUE(Wait::until([&] { return addressesAsked(*sim).contains(3); }, 10000));
     const QVector<int> asked = addressesAsked(*sim);
     EXPECT_EQ(asked.count(3), 1);
     EXPECT_EQ(asked.count(4), 0);

@@ -123,7 +123,9 @@ int openDevice(int16_t port, int32_t baudRate, bool* denied = nullptr) {
     ::ioctl(fd, TIOCMBIS, &lines);
 
     bluetoothPause(true);
-    ::tcflush(fd, TCIOFLUSH);
+    // A new handle has no output of its own to discard: flushing the output here would take
+    // back what an earlier session wrote and a device behind a pseudo-terminal has not read.
+    ::tcflush(fd, TCIFLUSH);
     return fd;
 }
 

@@ -151,7 +151,7 @@ public:
     }
 
     // True once the live block has been read `count` times since the log was cleared.
-    bool liveReadsSeen(int count, int timeoutMs = 3000) {
+    bool liveReadsSeen(int count, int timeoutMs = 10000) {
         return Wait::until(
             [&] {
                 int n = 0;

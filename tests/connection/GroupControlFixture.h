@@ -1,7 +1,7 @@
 #pragma once
 // Group Control's world: the program's global objects from their owner (with Group Control's
-// state), the simulated bus on a pty pair mapped to a COM number and on TCP loopback, short
-// time-outs, and recorded message boxes and file dialogs.
+// state), the simulated bus on a pty pair mapped to a COM number and on TCP loopback, time-outs
+// of a second, and recorded message boxes and file dialogs.
 #include "SensorRegisters.h"
 #include "SimulatedSensor.h"
 #include "connection/GroupControlState.h"
@@ -52,7 +52,9 @@ inline void PrintTo(const GroupBox& b, std::ostream* os) {
 class GroupControlFixture : public ::testing::Test {
 public:
     static constexpr short kSimPort = 41;
-    static constexpr short kTimeoutMs = 300;
+    // Every empty address of a scan costs two of them; a sensor's reply on a loaded machine
+    // (other tests, sanitizers) must still come well within one.
+    static constexpr short kTimeoutMs = 1000;
     static inline const QString kCrLf = QStringLiteral("\r\n");
 
     ScopedTestFolders folders;
@@ -71,7 +73,7 @@ public:
         gModelNames = modComboOption::ParameterOptionList(99);
         savedBackColor = gFormBackColor;
         gFormBackColor = gPreferences->LongParameter(Pref::SystemHeaderBackground);
-        // Short time-outs for every transport: the Bluetooth settings give their own.
+        // The same time-out for every transport: the Bluetooth settings give their own.
         gPreferences->BoolParameter(Pref::CommunicationsUseBluetooth, true);
         gPreferences->IntParameter(Pref::CommunicationsBluetoothTimeout, kTimeoutMs);
         gPreferences->IntParameter(Pref::CommunicationsBluetoothOpenDelay, 0);

@@ -57,7 +57,7 @@ protected:
         gModbus->PortType(2);
         gModbus->ipAddress(QStringLiteral("127.0.0.1"));
         gModbus->IPPort(short(sim->tcpPort()));
-        ASSERT_TRUE(gModbus->OpenBus(1, 1000));
+        ASSERT_TRUE(gModbus->OpenBus(1, 3000));
         ASSERT_TRUE(gSensorSetup->ReadSensor());
         gSensorSetup->SensorConnected(true);
         prefs->IntParameter(Pref::CommunicationsNetAddress, 1);

@@ -143,7 +143,8 @@ TEST_P(PolledHold, TakesThePollPeriodAndKeepsThePollingChoice) {
         } else {
             // The task is stopped: no live reads come any more.
             sim->clearRequestLog();
-            Wait::yieldFor(150);
+            EXPECT_FALSE(gModbus->MB()->taskRunning(ModbusMaster::TaskHandle));
+            TestSupport::deliverPostedEvents();
             EXPECT_EQ(requestsTo(520), 0);
         }
         gModbus->CloseBus();
@@ -596,7 +597,7 @@ TEST_F(SerialConnect, QuickConnectPressesConnectAfterTheLayout) {
     dialog.show();
     for (const char* name : {"cmdConnect", "cmdCancel", "cmdScan", "cmdAdvanced"})
         EXPECT_FALSE(shown(dialog, name)) << name;
-    ASSERT_TRUE(Wait::until([&] { return !dialog.isVisible(); }, 8000));
+    ASSERT_TRUE(Wait::until([&] { return !dialog.isVisible(); }, 20000));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(gSensorSetup->SensorConnected());
 }
@@ -607,7 +608,7 @@ TEST_F(SerialConnect, QuickConnectThatFailsBringsTheButtonsBack) {
     frmConnectSensor dialog;
     dialog.SetQuickConnect();
     dialog.show();
-    ASSERT_TRUE(Wait::until([&] { return !boxes.requests.empty(); }, 8000));
+    ASSERT_TRUE(Wait::until([&] { return !boxes.requests.empty(); }, 20000));
     EXPECT_EQ(boxes.requests[0].text.left(45), "Brennomat has detected a sensor running in Ma");
     EXPECT_TRUE(dialog.isVisible());
     for (const char* name : {"cmdConnect", "cmdCancel", "cmdScan", "cmdAdvanced"})
@@ -619,7 +620,7 @@ TEST_F(SerialConnect, QuickConnectOverTcpIpConnects) {
     frmConnectSensor dialog;
     dialog.SetQuickConnect();
     dialog.show();
-    ASSERT_TRUE(Wait::until([&] { return !dialog.isVisible(); }, 8000));
+    ASSERT_TRUE(Wait::until([&] { return !dialog.isVisible(); }, 20000));
     EXPECT_TRUE(gSensorSetup->SensorConnected());
     EXPECT_EQ(gModbus->PortType(), 2);
 }
@@ -641,7 +642,7 @@ TEST_F(SerialConnect, QuickConnectWithoutAnyPortPressesCancel) {
                    "There are no available Communication Ports in the current range of 1 to 255 "
                    "on this PC!" +
                        kSurveyOffer}));
-    ASSERT_TRUE(Wait::until([&] { return !dialog.isVisible(); }, 3000));
+    ASSERT_TRUE(Wait::until([&] { return !dialog.isVisible(); }, 10000));
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(gSensorSetup->SensorConnected());
     EXPECT_EQ(boxes.requests.size(), 1u);

@@ -75,18 +75,18 @@ TEST_F(ConnectLayout, BaudListBalloonGoesWhenThePointerLeavesTheList) {
              LeaveSwallower swallower;
              baud->installEventFilter(&swallower);
              QTest::mouseMove(&dialog, free);
-             EXPECT_TRUE(Wait::until([&] { return tips->shownBalloon() == nullptr; }, 5000));
+             EXPECT_TRUE(Wait::until([&] { return tips->shownBalloon() == nullptr; }, 20000));
          }},
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(w.way);
         QTest::mouseMove(&dialog, free);
         QTest::mouseMove(list, list->rect().center());
-        ASSERT_TRUE(Wait::until([&] { return tips->shownBalloon() != nullptr; }, 5000));
+        ASSERT_TRUE(Wait::until([&] { return tips->shownBalloon() != nullptr; }, 20000));
         EXPECT_EQ(tips->shownBalloon()->findChild<QLabel*>("Title")->text(),
                   tips->tipFor(baud)->title);
         w.leave();
-        EXPECT_TRUE(Wait::until([&] { return tips->shownBalloon() == nullptr; }, 5000));
+        EXPECT_TRUE(Wait::until([&] { return tips->shownBalloon() == nullptr; }, 20000));
     }
 }
 

@@ -132,7 +132,7 @@ TEST(GroupRules, WindowOpensWithoutTheProgramsObjects) {
     ASSERT_NE(w, nullptr);
     w->show();
     auto* list = static_cast<frmNetList*>(w.get());
-    ASSERT_TRUE(Wait::until([&] { return list->StartupCheckDone(); }, 5000));
+    ASSERT_TRUE(Wait::until([&] { return list->StartupCheckDone(); }, 20000));
     ASSERT_EQ(boxes.requests.size(), 1u);
     EXPECT_EQ(boxes.requests[0].caption, "Com Port Validation");
     std::unique_ptr<QWidget> source(WindowTable::create("frmSensorSource"));

@@ -35,8 +35,10 @@ TEST_F(GroupControlFixture, SyncTestListensAfterTheLineHasSettled) {
     } cases[] = {
         {"silent line", [] {}, kOff, true},
         {"chatter while settling", [this] { sim->sendRawToLine("ABCDE"); }, kOff, true},
+        // In the middle of the listening, which runs from 150 ms to about 2150 ms: far from
+        // both ends on a loaded machine.
         {"one later character",
-         [this] { QTimer::singleShot(700, [this] { sim->sendRawToLine("C"); }); }, kOn, false},
+         [this] { QTimer::singleShot(1000, [this] { sim->sendRawToLine("C"); }); }, kOn, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,6 +73,14 @@ TEST_F(GroupControlFixture, SyncTestListensAfterTheLineHasSettled) {
     }
 }
 
+// The requests the program has put on the serial line, counted where they are sent. The
+// simulator's log may lack a broadcast: the serial client purges the port before each request,
+// and on the simulator's pseudo-terminal that takes back a broadcast the simulator, loaded by
+// other tests, has not read yet (on a wire it has left the port by then).
+int sentRequests() {
+    return gModbus->MB()->requestsSent();
+}
+
 struct OffCase {
     const char* name;
     bool master;
@@ -85,9 +95,6 @@ class SyncOff : public GroupControlFixture, public ::testing::WithParamInterface
 TEST_P(SyncOff, SwitchesOffInBatchesUntilTheLineIsQuiet) {
     const OffCase& c = GetParam();
     startBus({1, 2}, false);
-    // The SYNC test purges the port right after the last command of a batch, as on a real
-    // line; the turnaround keeps the simulator, loaded by other tests, time to have read it.
-    gModbus->MB()->setBroadcastTurnaroundMs(40);
     if (c.master)
         sim->setSyncMaster(1, true);
     if (c.neverStops) {
@@ -101,11 +108,14 @@ TEST_P(SyncOff, SwitchesOffInBatchesUntilTheLineIsQuiet) {
     ASSERT_EQ(status(*w), c.master ? kOn : kOff);
     sim->clearRequestLog();
     TestCounter counter(*w);
+    const int sentBefore = sentRequests();
 
     button(*w, "cmdMasterOff")->click();
 
-    EXPECT_EQ(broadcasts(kMasterOff), c.broadcasts);
-    EXPECT_EQ(sim->requestCount(), c.broadcasts); // nothing else went on the line
+    EXPECT_EQ(sentRequests() - sentBefore, c.broadcasts);
+    // The simulator heard the last command of each batch of 50 at least, and nothing else.
+    EXPECT_TRUE(sim->waitForRequests(c.broadcasts / 50, 10000));
+    EXPECT_EQ(broadcasts(kMasterOff), sim->requestCount());
     EXPECT_EQ(counter.tests, c.tests);
     EXPECT_EQ(status(*w), c.status);
     EXPECT_EQ(w->MasterActive(), c.status == kOn);
@@ -130,10 +140,13 @@ TEST_F(GroupControlFixture, SyncOnSendsTenCommandsThenTests) {
     ASSERT_EQ(status(*w), kOff);
     sim->clearRequestLog();
     TestCounter counter(*w);
+    const int sentBefore = sentRequests();
 
     button(*w, "cmdMasterOn")->click();
 
-    EXPECT_EQ(broadcasts(kMasterOn), 10);
+    EXPECT_EQ(sentRequests() - sentBefore, 10);
+    EXPECT_TRUE(sim->waitForRequests(1, 10000));
+    EXPECT_EQ(broadcasts(kMasterOn), sim->requestCount());
     EXPECT_EQ(counter.tests, 1);
     EXPECT_EQ(status(*w), kOn); // the master the commands started was heard
     EXPECT_TRUE(w->MasterActive());

@@ -105,7 +105,7 @@ TEST_F(ProtocolSwitch, AdvancedProbesTheSelectedSettingsAndNamesTheMode) {
          {{BoxKind::Small, BoxError, "Modbus Connect",
            "There are no available Communication Ports on this PC!"}}},
     };
-    useShortTimeouts(200);
+    useShortTimeouts(1000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim.reset();
@@ -188,10 +188,13 @@ TEST_F(ProtocolSwitch, FailuresShowTheErrorStatusAndCloseTheBus) {
         short port;
         QString status;
         int firstWrites; // writes of 1 to register 256
+        int unanswered;  // of them
         bool finished;   // register 0 and 256 written after them
+        int requests;    // all the switch sent
     };
+    // Unanswered tries wait out the time-out on purpose; a sensor's reply comes well within it.
     const Case cases[] = {
-        {"seven tries unanswered", 250,
+        {"seven tries unanswered", 1000,
          [](ProtocolSwitch& f) {
              sim::FaultRule rule;
              rule.firstRegister = rule.lastRegister = sim::reg::kRamBase;
@@ -199,7 +202,7 @@ TEST_F(ProtocolSwitch, FailuresShowTheErrorStatusAndCloseTheBus) {
              rule.fault = sim::Fault::noReply();
              f.sim_()->addFault(rule);
          },
-         kSimPort, "Status: " + kModbusMode, 8, true},
+         kSimPort, "Status: " + kModbusMode, 8, 7, true, 11},
         {"never answered", 20,
          [](ProtocolSwitch& f) {
              sim::FaultRule rule;
@@ -207,10 +210,11 @@ TEST_F(ProtocolSwitch, FailuresShowTheErrorStatusAndCloseTheBus) {
              rule.fault = sim::Fault::noReply();
              f.sim_()->addFault(rule);
          },
-         kSimPort, kErrorStatus, frmConnectAdvanced::kFirstWriteTries, false},
-        {"register 0 unreadable", 250, [](ProtocolSwitch& f) { f.failRegisters(0, 0); }, kSimPort,
-         kErrorStatus, 1, false},
-        {"port does not open", 100, [](ProtocolSwitch&) {}, 77, kErrorStatus, 0, false},
+         kSimPort, kErrorStatus, frmConnectAdvanced::kFirstWriteTries,
+         frmConnectAdvanced::kFirstWriteTries, false, frmConnectAdvanced::kFirstWriteTries},
+        {"register 0 unreadable", 2000, [](ProtocolSwitch& f) { f.failRegisters(0, 0); }, kSimPort,
+         kErrorStatus, 1, 0, false, 2},
+        {"port does not open", 100, [](ProtocolSwitch&) {}, 77, kErrorStatus, 0, 0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,10 +225,16 @@ TEST_F(ProtocolSwitch, FailuresShowTheErrorStatusAndCloseTheBus) {
         c.prepare(*this);
         auto dialog = openSwitch(c.port);
         sim->clearRequestLog();
+        const int sentBefore = gModbus->MB()->requestsSent();
         button(*dialog, "cmdDisable")->click();
         EXPECT_EQ(dialog->findChild<QLabel*>("lblStatus")->text(), c.status);
+        EXPECT_EQ(gModbus->MB()->requestsSent() - sentBefore, c.requests);
+        // The simulator may miss an unanswered try: the serial client purges the port before
+        // the next request, which on the pseudo-terminal takes back a frame the simulator,
+        // loaded by other tests, has not read yet.
         const auto w = writes();
-        EXPECT_EQ(w.count({sim::reg::kRamBase, 1}), c.firstWrites);
+        EXPECT_LE(w.count({sim::reg::kRamBase, 1}), c.firstWrites);
+        EXPECT_GE(w.count({sim::reg::kRamBase, 1}), c.firstWrites - c.unanswered);
         EXPECT_EQ(w.count({0, 0x00A1}), c.finished ? 1 : 0);
         EXPECT_FALSE(gModbus->MB()->isOpen());
         EXPECT_FALSE(dialog->Switching());

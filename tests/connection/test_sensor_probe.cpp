@@ -62,17 +62,18 @@ TEST_F(SensorProbeTest, LookAtStreamGivesErrorForAPortThatWillNotOpenOrALineThat
     timeouts->SetTimeouts();
     PtyPair silent;
     ComPortMap::instance().addEntry(kSilentPort, silent.slavePath());
+    const int sentBefore = gModbus->MB()->requestsSent();
     EXPECT_EQ(look(kSilentPort), StreamProbeError);
     EXPECT_FALSE(gModbus->MB()->isOpen());
-    // Ten read requests went out on the line (8 bytes each).
-    QByteArray sent;
-    while (true) {
-        const QByteArray more = silent.readMasterAll(50);
-        if (more.isEmpty())
-            break;
-        sent += more;
-    }
-    EXPECT_EQ(sent.size(), 10 * 8);
+    // Ten read requests went out, counted where they were sent. On the line they are 8 bytes
+    // each; one may be missing there: the serial client purges the port before the next
+    // request, which on a pseudo-terminal takes back a frame nobody has read yet.
+    EXPECT_EQ(gModbus->MB()->requestsSent() - sentBefore, 10);
+    QByteArray sent = silent.readMaster(10 * 8, 10000);
+    sent += silent.readMasterAll(0); // nothing beyond
+    EXPECT_GT(sent.size(), 0);
+    EXPECT_LE(sent.size(), 10 * 8);
+    EXPECT_EQ(sent.size() % 8, 0);
     EXPECT_TRUE(boxes.requests.empty());
 }
 

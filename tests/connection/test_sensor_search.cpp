@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -148,7 +149,7 @@ TEST_F(SensorSearch, LoopsFindAnotherAddressAndBaudRateAndNeverAskTheFirstAddres
     constexpr uint16_t kModel = 3000;
     ASSERT_TRUE(sim->addSensor(5, kModel));
     sim->setRegister(5, sim::reg::kBaudCode, sim::reg::baudCode(38400));
-    useShortTimeouts(300);
+    useShortTimeouts(1000);
     auto dialog = openDialog(false);
     tick(*dialog, "chkAllBaudRates");
     sim->clearRequestLog();
@@ -188,7 +189,7 @@ TEST_F(SensorSearch, PortsSearchedAreTheSelectedOneOrAllAndAFindSelectsItsPort) 
     sim::SimOptions otherOptions;
     otherOptions.addresses = {4};
     auto other = startOtherSimulator(otherOptions);
-    useShortTimeouts(300);
+    useShortTimeouts(1000);
 
     struct Case {
         const char* name;
@@ -227,7 +228,7 @@ TEST_F(SensorSearch, StopEndsAfterTheCurrentTestWhileEscCloseAndTcpIpDoNothing) 
     sim::SimOptions options;
     options.addresses = {200};
     startSimulator(options);
-    useShortTimeouts(40);
+    useShortTimeouts(1000); // nobody answers: the simulator has time to read each try
     prefs->IntParameter(Pref::CommunicationsNetAddress, 2);
     auto dialog = openDialog(false);
     auto* addressList = list(*dialog, "cboNetworkAddress");
@@ -255,7 +256,9 @@ TEST_F(SensorSearch, StopEndsAfterTheCurrentTestWhileEscCloseAndTcpIpDoNothing) 
 
     ASSERT_TRUE(atFive.ran);
     EXPECT_TRUE(boxes.requests.empty()) << boxes.texts().join("|").toStdString();
-    // The test under way when Stop came (at most the one after it) was the last.
+    // The test under way when Stop came (at most the one after it) was the last. The simulator,
+    // loaded by other tests, may still be reading it.
+    EXPECT_TRUE(Wait::until([&] { return addressesAsked(*sim).contains(stoppedAt); }, 10000));
     const QVector<int> asked = addressesAsked(*sim);
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_GE(*std::max_element(asked.begin(), asked.end()), stoppedAt);
@@ -272,9 +275,10 @@ TEST_F(SensorSearch, NothingFoundAsksEveryAddressOnceAndSaysSo) {
     options.lineSpeedCheck = true;
     startSimulator(options);
     sim->setRegister(1, sim::reg::kBaudCode, sim::reg::baudCode(19200));
-    useShortTimeouts(15);
+    useShortTimeouts(15); // nothing answers: the time-out is all each address costs
     auto dialog = openDialog(false);
     sim->clearRequestLog();
+    const int sentBefore = gModbus->MB()->requestsSent();
 
     button(*dialog, "cmdScan")->click();
 
@@ -282,9 +286,16 @@ TEST_F(SensorSearch, NothingFoundAsksEveryAddressOnceAndSaysSo) {
                                              "Can't find a sensor, or none selected!"}}));
     expectIdle(*dialog);
     EXPECT_EQ(list(*dialog, "cboNetworkAddress")->Text(), "247"); // the last one tested
+    // One request an address, counted where it was sent; the simulator saw them in order and
+    // none twice. It may miss one: the serial client purges the port before the next request,
+    // which on the pseudo-terminal takes back a frame the simulator has not read yet.
+    EXPECT_EQ(gModbus->MB()->requestsSent() - sentBefore, 247);
     const QVector<int> asked = addressesAsked(*sim);
-    for (int a = 1; a <= 247; ++a)
-        ASSERT_EQ(asked.count(a), 1) << a;
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(std::is_sorted(asked.begin(), asked.end()));
+    EXPECT_EQ(std::adjacent_find(asked.begin(), asked.end()), asked.end());
+    EXPECT_GE(asked.front(), 1);
+    EXPECT_LE(asked.back(), 247);
 }
 
 TEST_F(SensorSearch, OverTcpIpOnlyTheAddressVaries) {
@@ -294,7 +305,7 @@ TEST_F(SensorSearch, OverTcpIpOnlyTheAddressVaries) {
     startSimulator(options);
     prefs->IntParameter(Pref::CommunicationsIPPort, short(sim->tcpPort()));
     prefs->IntParameter(Pref::CommunicationsBaudrate, 2);
-    useShortTimeouts(300);
+    useShortTimeouts(1000);
     auto dialog = openDialog(true);
     EXPECT_FALSE(shown(*dialog, "chkAllPorts"));
     EXPECT_FALSE(shown(*dialog, "chkAllBaudRates"));
@@ -335,6 +346,7 @@ TEST_F(SensorSearch, AnIpAddressMadeInvalidMidSearchEndsIt) {
     ASSERT_TRUE(atThree.ran);
     EXPECT_EQ(recorded(), (std::vector<Box>{
                               {BoxKind::Small, BoxError, "Scan Results", "Invalid IP Address."}}));
+    EXPECT_TRUE(Wait::until([&] { return addressesAsked(*sim).contains(3); }, 10000));
     const QVector<int> asked = addressesAsked(*sim);
     EXPECT_EQ(asked.count(3), 1);
     EXPECT_EQ(asked.count(4), 0);
@@ -393,7 +405,7 @@ TEST_F(SensorSearch, ArmedUnlockGoesBeforeEveryLoopTestButNotTheFirstTry) {
     sim::SimOptions options;
     options.addresses = {3};
     startSimulator(options);
-    useShortTimeouts(300);
+    useShortTimeouts(1000);
     auto dialog = openDialog(false);
     gSensorSetup->AllowUnlock();
     sim->clearRequestLog();

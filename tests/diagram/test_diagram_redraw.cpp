@@ -165,6 +165,7 @@ TEST_F(Diagram, TextBackgroundsBehindVisibleMarkersOnlyWithHeadersOn) {
     EXPECT_EQ(form->hdrMinRange->ForeColor(),
               gPreferences->LongParameter(Pref::SystemHeaderForeground));
     // They come last, over every line.
+    ASSERT_FALSE(ops().empty());
     EXPECT_EQ(ops().back().kind, Op::FilledBox);
 
     gPreferences->BoolParameter(Pref::SystemShowHeaders, false);
@@ -211,16 +212,19 @@ TEST_F(Diagram, DrawLinePenWidthsStylesAndContinuation) {
     } widths[] = {{2.5, 0, 2}, {3.5, 2, 4}, {1, 0, 1}, {4, 0, 4}};
     for (const auto& w : widths) {
         form->DrawLine(a, b, rgb(1, 2, 3), w.width, w.style);
+        ASSERT_FALSE(ops().empty());
         EXPECT_EQ(ops().back().width, w.pixels) << w.width;
         EXPECT_EQ(ops().back().style, w.style);
         EXPECT_EQ(form->canvas->DrawWidth(), 1);
         EXPECT_EQ(form->canvas->DrawStyle(), 0);
         form->DrawLineC(c, rgb(1, 2, 3), w.width, w.style);
+        ASSERT_FALSE(ops().empty());
         EXPECT_EQ(ops().back(), line(300, 400, 500, 100, rgb(1, 2, 3), w.pixels, w.style));
         EXPECT_EQ(form->canvas->DrawWidth(), 1);
         EXPECT_EQ(form->canvas->DrawStyle(), 0);
     }
     form->DrawLineC(a, 0, 1, 0); // on from the last end
+    ASSERT_FALSE(ops().empty());
     EXPECT_EQ(ops().back(), line(500, 100, 100, 200, 0, 1, 0));
 }
 

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QSignalSpy>
 
 namespace {
 
@@ -55,14 +56,23 @@ TEST_F(Diagram, RenderedBoxShadowLinesAndGuides) {
 }
 
 TEST_F(Diagram, HeadlessRenderEqualsTheShownWindow) {
+    // The window keeps the design's notices (the lost-communications line, the polling frame)
+    // until the status timer's first tick: both pictures are taken after a tick.
+    QSignalSpy ticks(form->timSensorConnected, &QTimer::timeout);
+    const auto nextTick = [&ticks] {
+        const qsizetype seen = ticks.size();
+        return Wait::until([&] { return ticks.size() > seen; }, 10000);
+    };
     model(2);
     set({{90, 2}, {91, 3}, {42, 1}, {52, 0}});
     redraw();
+    ASSERT_TRUE(nextTick());
     const QImage hidden = render(form);
     showAndActivate();
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus(); // no text cursor blinking in the picture
-    QApplication::processEvents();
+    // What the showing and the activation started has run by the tick after them.
+    ASSERT_TRUE(nextTick());
     const QImage shown = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), hidden.size());
     EXPECT_TRUE(shown == hidden);

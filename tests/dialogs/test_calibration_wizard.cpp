@@ -99,7 +99,7 @@ TEST_F(CalibrationWizard, OpeningFailureIsReportedAtTheFirstShowingAndNothingMor
         EXPECT_EQ(int(wire().size()), failing + 1) << "nothing after the failure";
         EXPECT_TRUE(boxes.requests.empty()) << "reported when the window shows, not before";
         wizard->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return closed(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closed(); }, 20000));
         EXPECT_EQ(shown(),
                   std::vector<Box>({{BoxError, kCaption, outcome == 1 ? acquiring : settingUp}}));
         EXPECT_EQ(int(wire().size()), failing + 1) << "closed without restoring";
@@ -136,6 +136,7 @@ TEST_F(CalibrationWizard, StepChangesPauseTheCyclicRead) {
             first = first < 0 ? i : first;
             last = i;
         }
+        ASSERT_GE(first, 0) << "no write of the step change reached the sensor";
         for (int i = first; i <= last; ++i)
             EXPECT_NE(requests[i].startRegister, 520) << "cyclic read inside the step change";
         EXPECT_TRUE(QTest::qWaitFor(
@@ -146,7 +147,7 @@ TEST_F(CalibrationWizard, StepChangesPauseTheCyclicRead) {
                         return true;
                 return false;
             },
-            5000))
+            20000))
             << "the task runs again";
     };
 

@@ -63,7 +63,7 @@ void dragHandle(QScrollBar* s, int dx) {
 }
 
 bool waitClosed(QWidget* w) {
-    return QTest::qWaitFor([w] { return !w->isVisible(); }, 5000);
+    return QTest::qWaitFor([w] { return !w->isVisible(); }, 20000);
 }
 
 } // namespace

@@ -510,7 +510,7 @@ TEST_F(MeasureDialog, HiddenGesturesAndTheBackground) {
     // Moving over the background gives OK the focus; a left press reloads the tips.
     d.numMeasurementInterval->setFocus();
     QTest::mouseMove(&d, background);
-    EXPECT_TRUE(Wait::until([&] { return d.cmdOK->hasFocus(); }, 2000));
+    EXPECT_TRUE(Wait::until([&] { return d.cmdOK->hasFocus(); }, 10000));
     modSetControlStyles::RemoveFormToolTips(&d);
     QTest::mousePress(&d, Qt::LeftButton, {}, background);
     EXPECT_NE(modSetControlStyles::BalloonTTT(&d), nullptr);

@@ -91,7 +91,7 @@ public:
         bus = std::make_unique<SimBus>(SimTransport::Tcp, options);
         QString error;
         ASSERT_TRUE(bus->start(&error)) << error.toStdString();
-        ASSERT_TRUE(bus->open(1, 300));
+        ASSERT_TRUE(bus->open(1, 3000)); // seconds: a loaded machine still answers within
         ASSERT_TRUE(gSensorSetup->ReadSensor()) << gSensorSetup->ErrorString().toStdString();
         gSensorSetup->SensorConnected(true);
         sensor().clearRequestLog();

@@ -137,6 +137,10 @@ protected:
         return shown;
     }
     bool updateBoxShown() const { return box("txtUpdateStatus")->isVisible(); }
+    // The last text of a status box; a step that failed early may have shown none.
+    static QString lastOf(const QStringList& texts) {
+        return texts.isEmpty() ? QStringLiteral("(no text shown)") : texts.back();
+    }
 
     // A site with a firmware list, the files it names, and a version file.
     void serveFirmware(const QStringList& names) {

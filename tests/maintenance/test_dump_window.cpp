@@ -107,7 +107,7 @@ TEST_F(DumpWindow, SubmitWritesTheRegisterListOfTheSensorSetup) {
 TEST_F(DumpWindow, NothingIsWrittenWithoutSenderOrFolder) {
     open();
     click(window.get(), "cmdSubmit");
-    EXPECT_EQ(boxes.texts(), QStringList{"Sent By is a Required Field"});
+    ASSERT_EQ(boxes.texts(), QStringList{"Sent By is a Required Field"});
     EXPECT_EQ(boxes.requests[0].kind, MessageService::BoxKind::Plain);
     EXPECT_TRUE(dumps().isEmpty());
 
@@ -137,8 +137,8 @@ TEST_F(DumpWindow, ClosesItselfWhenActivatedWithoutASensor) {
     QObject::connect(window.get(), &QDialog::finished, [&] { ++closes; });
     window->show();
     window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 20000));
+    TestSupport::deliverPostedEvents(); // a second close would have been posted by now
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(boxes.requests.empty());
     EXPECT_TRUE(dumps().isEmpty());
@@ -181,7 +181,7 @@ TEST_F(DumpWindow, TheRecorderWritesEveryLiveReading) {
     LiveDataRouting::connectTaskEvents(gModbus);
     gModbus->ProcReadTask(25);
     EXPECT_TRUE(Wait::until(
-        [] { return TestSupport::readFile(frmTest::RecordingPath()).count("\r\n") >= 6; }, 5000));
+        [] { return TestSupport::readFile(frmTest::RecordingPath()).count("\r\n") >= 6; }, 20000));
     gModbus->KillReadTask();
 }
 

@@ -5,6 +5,7 @@
 #include "maintenance/frmFieldUpdate.h"
 #include "maintenance/frmFieldUpdate2.h"
 #include "services/CommandScope.h"
+#include "support/TestSupport.h"
 #include "ui/ChoiceList.h"
 
 #include <QCheckBox>
@@ -237,7 +238,7 @@ TEST_F(FieldUpdateWizard, PowerCycleThenCompleteThenRepeat) {
 
     // Repeat: the start page, and no connection dialog of its own.
     click(wizard.get(), "cmdRepeat");
-    Wait::yieldFor(50);
+    TestSupport::deliverPostedEvents(); // a connection dialog would have been asked for
     EXPECT_EQ(ModalDriver::findModal("frmConnectSensor"), nullptr);
     EXPECT_TRUE(shown(wizard.get(), "cmdFindSensor"));
     EXPECT_FALSE(shown(wizard.get(), "fraProgress"));

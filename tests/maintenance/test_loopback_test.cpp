@@ -216,7 +216,7 @@ TEST_F(LoopbackTest, CloseDuringATestStopsItThenClosesTheWindow) {
     EXPECT_TRUE(disabledMeanwhile);
     EXPECT_EQ(echo.bytesHeard, 10);
     EXPECT_EQ(lineEvents(Kind::Close), 1);
-    EXPECT_TRUE(Wait::until([&] { return !window.isVisible(); }, 5000));
+    EXPECT_TRUE(Wait::until([&] { return !window.isVisible(); }, 20000));
     EXPECT_EQ(lineEvents(Kind::Close), 1);
 }
 
@@ -225,7 +225,7 @@ TEST_F(LoopbackTest, ConnectedSensorClosesTheWindowBeforeAnythingIsSent) {
     frmLoopbackTest window;
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(Wait::until([&] { return !window.isVisible(); }, 5000));
+    ASSERT_TRUE(Wait::until([&] { return !window.isVisible(); }, 20000));
     Wait::doEvents();
     ASSERT_EQ(boxes.requests.size(), 1u);
     EXPECT_EQ(boxes.requests[0].boxType, BoxError);

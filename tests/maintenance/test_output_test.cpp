@@ -160,7 +160,7 @@ TEST_F(OutputTest, OffersTheTestsOfTheModelAndItsOutputs) {
     EXPECT_EQ(transistor()->TranType(), 0) << "sourcing: PNP";
 
     reopen(1000, 0, 0);
-    EXPECT_EQ(boxes.texts(), QStringList{"Error Trap 714"});
+    ASSERT_EQ(boxes.texts(), QStringList{"Error Trap 714"});
     EXPECT_EQ(boxes.requests[0].kind, MessageService::BoxKind::Plain);
     EXPECT_TRUE(offered().isEmpty());
     EXPECT_EQ(list()->ListIndex(), -1);

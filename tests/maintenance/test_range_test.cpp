@@ -429,7 +429,7 @@ TEST_F(RangeTest, KeysInTheBoxesAndLeavingTheWindow) {
     EXPECT_TRUE(window->isVisible()) << "Esc in a box never closes the window";
     // Enter moves on as Tab does, which checks the box: 100 is below the minimum.
     QTest::keyClick(max->edit(), Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.requests.empty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.requests.empty(); }, 20000));
     EXPECT_EQ(boxes.texts(),
               QStringList{"The Maximum Scan Value must be greater than the Minimum Scan Value"});
     EXPECT_EQ(max->Text(), accepted);

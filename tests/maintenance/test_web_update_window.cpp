@@ -82,9 +82,9 @@ TEST_F(WebUpdate, AFailedFileOffersRetryAndKeepsTheFilesBefore) {
     EXPECT_TRUE(firmwareTexts.contains(kSearching + "2 updates found!"));
     EXPECT_EQ(requestsUnder(kFirmwarePath).mid(3),
               (QStringList{"CurrentFirmware.txt", "x2.fwu", "x3.fwu"}));
-    EXPECT_EQ(firmwareTexts.back(), kInstallHint);
+    EXPECT_EQ(lastOf(firmwareTexts), kInstallHint);
     EXPECT_TRUE(updateBoxShown());
-    EXPECT_EQ(updateTexts.back(), "Unable to download current Version Number!");
+    EXPECT_EQ(lastOf(updateTexts), "Unable to download current Version Number!");
     EXPECT_EQ(shownButtons(), QStringList{"cmdClose"});
 }
 
@@ -121,20 +121,20 @@ TEST_F(WebUpdate, AFileThatIsNoFirmwareImageIsNotKept) {
     cut.chop(cut.size() / 3);
     site.setBody(kFirmwarePath + "bad.fwu", cut);
     open();
-    EXPECT_EQ(firmwareTexts.back(), "File 2 of 2 - bad.fwu...Failure!");
+    EXPECT_EQ(lastOf(firmwareTexts), "File 2 of 2 - bad.fwu...Failure!");
     EXPECT_EQ(filesIn(updates()), QStringList{"good.fwu"});
     EXPECT_EQ(shownButtons(), (QStringList{"cmdRetryFirmware", "cmdClose"}));
 }
 
 TEST_F(WebUpdate, AFailedListOffersRetry) {
     open();
-    EXPECT_EQ(firmwareTexts.back(), "Unable to download current Firmware List!");
+    EXPECT_EQ(lastOf(firmwareTexts), "Unable to download current Firmware List!");
     EXPECT_EQ(shownButtons(), (QStringList{"cmdRetryFirmware", "cmdClose"}));
     // An empty list: nothing to fetch.
     site.setBody(kListPath, "");
     site.setBody(kVersionPath, "1\n0\n0\n");
     click("cmdRetryFirmware");
-    EXPECT_EQ(firmwareTexts.back(),
+    EXPECT_EQ(lastOf(firmwareTexts),
               "No Updates Required - you have the latest firmware available.");
     EXPECT_TRUE(updateBoxShown());
 }
@@ -147,7 +147,7 @@ TEST_F(WebUpdate, SixteenMissingFilesAreFetchedFifteenAtATime) {
     site.setBody(kVersionPath, "1\n0\n0\n");
     open();
     EXPECT_TRUE(firmwareTexts.contains(kSearching + "15 updates found!"));
-    EXPECT_EQ(firmwareTexts.back(), "More updates are available, select 'Retry'.");
+    EXPECT_EQ(lastOf(firmwareTexts), "More updates are available, select 'Retry'.");
     EXPECT_EQ(filesIn(updates()), names.mid(0, 15));
     EXPECT_EQ(shownButtons(), (QStringList{"cmdRetryFirmware", "cmdClose"}));
     EXPECT_FALSE(updateBoxShown());
@@ -155,8 +155,8 @@ TEST_F(WebUpdate, SixteenMissingFilesAreFetchedFifteenAtATime) {
     click("cmdRetryFirmware");
     EXPECT_TRUE(firmwareTexts.contains(kSearching + "1 updates found!"));
     EXPECT_EQ(filesIn(updates()), names);
-    EXPECT_EQ(firmwareTexts.back(), kInstallHint);
-    EXPECT_EQ(updateTexts.back(), "No Update Required - you are using the latest version.");
+    EXPECT_EQ(lastOf(firmwareTexts), kInstallHint);
+    EXPECT_EQ(lastOf(updateTexts), "No Update Required - you are using the latest version.");
 }
 
 TEST_F(WebUpdate, AVersionFileThatCannotBeReadOffersOnlyClose) {
@@ -178,7 +178,7 @@ TEST_F(WebUpdate, AVersionFileThatCannotBeReadOffersOnlyClose) {
             site.remove(kVersionPath);
         reopen();
         ASSERT_FALSE(updateTexts.isEmpty());
-        EXPECT_EQ(updateTexts.back(), c.last);
+        EXPECT_EQ(lastOf(updateTexts), c.last);
         EXPECT_EQ(shownButtons(), QStringList{"cmdClose"});
     }
 }
@@ -198,7 +198,8 @@ protected:
         for (int i = 0; i < 3; ++i)
             site.setBody(kProgramPath + remote[i], parts[i]);
         open();
-        ASSERT_EQ(updateTexts.back(), "New Version available 1.0.7, select 'Download' to proceed.");
+        ASSERT_EQ(lastOf(updateTexts),
+                  "New Version available 1.0.7, select 'Download' to proceed.");
     }
     QString kept() const { return updates() + "/Brennomat-1.0.7"; }
 };
@@ -224,7 +225,7 @@ TEST_F(ProgramUpdate, ANewerVersionOffersDownloadThenInstallKeepsThePartsUnrun) 
     bool quit = false;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quit = true; });
     click("cmdStartUpdate");
-    EXPECT_EQ(updateTexts.back(), "Update 1.0.7 saved in " + kept() + ". Install it from there.");
+    EXPECT_EQ(lastOf(updateTexts), "Update 1.0.7 saved in " + kept() + ". Install it from there.");
     EXPECT_EQ(shownButtons(), QStringList{"cmdClose"});
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(local[i].toStdString());
@@ -245,7 +246,7 @@ TEST_F(ProgramUpdate, ANewerVersionOffersDownloadThenInstallKeepsThePartsUnrun) 
 TEST_F(ProgramUpdate, AFailedPartOffersRetryWhichChecksTheVersionAgain) {
     site.remove(kProgramPath + "Setup.exe");
     click("cmdContinue");
-    EXPECT_EQ(updateTexts.back(), "Download failure!");
+    EXPECT_EQ(lastOf(updateTexts), "Download failure!");
     EXPECT_EQ(shownButtons(), (QStringList{"cmdCheck4Update", "cmdClose"}));
     EXPECT_FALSE(requestsUnder(kProgramPath).contains("Brennomat.cab"));
     EXPECT_TRUE(QFileInfo::exists(dlg->TempFolder() + "/setup.lst"));
@@ -253,14 +254,14 @@ TEST_F(ProgramUpdate, AFailedPartOffersRetryWhichChecksTheVersionAgain) {
     const int versionChecks = requestsUnder(kProgramPath).count("Version.txt");
     click("cmdCheck4Update");
     EXPECT_EQ(requestsUnder(kProgramPath).count("Version.txt"), versionChecks + 1);
-    EXPECT_EQ(updateTexts.back(), "New Version available 1.0.7, select 'Download' to proceed.");
+    EXPECT_EQ(lastOf(updateTexts), "New Version available 1.0.7, select 'Download' to proceed.");
     EXPECT_EQ(shownButtons(), (QStringList{"cmdContinue", "cmdClose"}));
 }
 
 TEST_F(ProgramUpdate, ATruncatedPartFailsItsDownload) {
     site.setFault(kProgramPath + "Brennomat.cab", parts[2], LocalHttpServer::Fault::Truncate);
     click("cmdContinue");
-    EXPECT_EQ(updateTexts.back(), "Download failure!");
+    EXPECT_EQ(lastOf(updateTexts), "Download failure!");
     EXPECT_FALSE(QFileInfo::exists(dlg->TempFolder() + "/brennomat.cab"));
     EXPECT_EQ(shownButtons(), (QStringList{"cmdCheck4Update", "cmdClose"}));
 }
@@ -289,7 +290,7 @@ TEST_F(ProgramUpdate, PartsThatAreNotAsDownloadedAreRefusedAndNothingIsKept) {
         ASSERT_EQ(shownButtons(), (QStringList{"cmdStartUpdate", "cmdClose"}));
         c.afterDownload();
         click("cmdStartUpdate");
-        EXPECT_EQ(updateTexts.back(),
+        EXPECT_EQ(lastOf(updateTexts),
                   "The downloaded update could not be checked and cannot be used.");
         EXPECT_EQ(shownButtons(), QStringList{"cmdClose"});
         EXPECT_FALSE(QFileInfo::exists(kept()));
@@ -301,14 +302,22 @@ TEST_F(ProgramUpdate, PartsThatAreNotAsDownloadedAreRefusedAndNothingIsKept) {
 
 TEST_F(ProgramUpdate, CloseOrEscDuringAStepClosesOnceTheStepHasReturned) {
     WebDownloader::Bounds shortened;
-    shortened.stallMs = 400;
+    shortened.stallMs = 2000;
     WebDownloader::ScopedBounds bounds(shortened);
     site.setFault(kProgramPath + "Setup.txt", parts[0], LocalHttpServer::Fault::Stall);
     for (const bool esc : {false, true}) {
         SCOPED_TRACE(esc ? "Esc" : "Close");
+        bool asked = false;
         bool visibleWhenAsked = false;
         bool stepAfterAsking = false;
-        QTimer::singleShot(50, dlg.get(), [&] {
+        // Asked once the step waits on the stalled part, whenever that is on a loaded machine.
+        const qsizetype partAsked = requestsUnder(kProgramPath).count("Setup.txt");
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, dlg.get(), [&] {
+            if (requestsUnder(kProgramPath).count("Setup.txt") == partAsked)
+                return;
+            watch.stop();
+            asked = true;
             visibleWhenAsked = dlg->isVisible();
             if (esc)
                 QTest::keyClick(dlg.get(), Qt::Key_Escape);
@@ -316,12 +325,14 @@ TEST_F(ProgramUpdate, CloseOrEscDuringAStepClosesOnceTheStepHasReturned) {
                 dlg->cmdClose_Click();
             stepAfterAsking = dlg->Running();
         });
+        watch.start(1);
         click("cmdContinue");
+        ASSERT_TRUE(asked);
         EXPECT_TRUE(visibleWhenAsked);
         EXPECT_TRUE(stepAfterAsking);
         // The step ran to its end first.
-        EXPECT_EQ(updateTexts.back(), "Download failure!");
-        ASSERT_TRUE(Wait::until([&] { return !dlg->isVisible(); }, 5000));
+        EXPECT_EQ(lastOf(updateTexts), "Download failure!");
+        ASSERT_TRUE(Wait::until([&] { return !dlg->isVisible(); }, 20000));
         EXPECT_FALSE(QFileInfo::exists(dlg->TempFolder()));
         reopen();
     }

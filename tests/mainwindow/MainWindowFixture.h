@@ -77,7 +77,7 @@ protected:
         bool ran = false;
         QMetaObject::invokeMethod(
             form, [&] { ran = true; }, Qt::QueuedConnection);
-        ASSERT_TRUE(Wait::until([&] { return ran; }, 2000));
+        ASSERT_TRUE(Wait::until([&] { return ran; }, 10000));
     }
 
     ScopedTestFolders folders;

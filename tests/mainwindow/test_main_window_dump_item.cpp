@@ -44,7 +44,7 @@ TEST_F(DumpItem, ShowsTheDumpWindowModelessAndOnlyOnce) {
 
     // Cancel closes it for good.
     QTest::mouseClick(dump->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dump.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dump.isNull(); }, 20000));
 }
 
 } // namespace

@@ -144,7 +144,7 @@ TEST_F(MainWindow, DpiWarningOnlyAtTheFirstActivation) {
         bool ran = false;
         QMetaObject::invokeMethod(
             form, [&] { ran = true; }, Qt::QueuedConnection);
-        ASSERT_TRUE(Wait::until([&] { return ran; }, 2000));
+        ASSERT_TRUE(Wait::until([&] { return ran; }, 10000));
         form->Form_Activate();
         EXPECT_EQ(boxes.requests.size(), c.warned ? 1u : 0u);
         closeWindow();
@@ -305,7 +305,7 @@ TEST_F(MainWindow, CloseDuringASlowSensorReadWaitsForTheRead) {
         EXPECT_TRUE(gModbus->ReadRegisters(800, 1, image));
     }
     // Once it has returned, the window closes and the run ends.
-    ASSERT_TRUE(Wait::until([&] { return form.isNull() || form->IsUnloaded(); }, 2000));
+    ASSERT_TRUE(Wait::until([&] { return form.isNull() || form->IsUnloaded(); }, 10000));
     EXPECT_FALSE(modPublicClasses::PublicClassesExist());
 }
 

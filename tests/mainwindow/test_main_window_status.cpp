@@ -328,7 +328,7 @@ TEST_F(WithSensor, UpdateRateFollowsRunModeAndPolling) {
         if (c.runs) {
             EXPECT_DOUBLE_EQ(gModbus->PollPeriod(), period / 1000.0);
             const int before = readings;
-            EXPECT_TRUE(Wait::until([&] { return readings >= before + 2; }, 5000));
+            EXPECT_TRUE(Wait::until([&] { return readings >= before + 2; }, 20000));
         }
     }
     // Switching polling on again restarts the task at the poll period.
@@ -429,7 +429,7 @@ TEST_F(WithSensor, ChangeAtTheSensorIsReReadOnceEvenWhenRepliesAreSlowerThanATic
     connectSensor();
     ASSERT_TRUE(gModbus->ProcReadTask(100));
     form->timSensorConnected->start(); // the real timer, so ticks come during the waits
-    ASSERT_TRUE(Wait::until([&] { return readings >= 2; }, 5000));
+    ASSERT_TRUE(Wait::until([&] { return readings >= 2; }, 20000));
     sensor->faultAddresses(1, 1, sim::Fault::delay(350));
     sensor->clearRequestLog();
     sensor->setDeltaTeach(1, true);
@@ -455,10 +455,10 @@ TEST_F(WithSensor, ChangeAtTheSensorIsReReadOnceEvenWhenRepliesAreSlowerThanATic
 }
 
 TEST_F(WithSensor, SilentSensorGivesOneReadErrorNotOnePerTick) {
-    connectSensor(300);
+    connectSensor(2000); // the silent read costs one; a reply on a loaded machine comes within
     ASSERT_TRUE(gModbus->ProcReadTask(50));
     sensor->setDeltaTeach(1, true);
-    ASSERT_TRUE(Wait::until([&] { return gSensorSetup->Parameter(78) != 0; }, 5000));
+    ASSERT_TRUE(Wait::until([&] { return gSensorSetup->Parameter(78) != 0; }, 20000));
     sensor->faultAddresses(1, 1, sim::Fault::noReply());
     tick();
     ASSERT_EQ(boxes.requests.size(), 1u);
@@ -473,7 +473,7 @@ TEST_F(WithSensor, StuckFlagWithPollingOffIsReReadOnlyOnce) {
     connectSensor();
     ASSERT_TRUE(gModbus->ProcReadTask(50));
     sensor->setDeltaTeach(1, true);
-    ASSERT_TRUE(Wait::until([&] { return gSensorSetup->Parameter(78) != 0; }, 5000));
+    ASSERT_TRUE(Wait::until([&] { return gSensorSetup->Parameter(78) != 0; }, 20000));
     gModbus->KillReadTask(); // polling off
     sim::FaultRule refuseClear;
     refuseClear.firstRegister = refuseClear.lastRegister = 529;
@@ -492,7 +492,7 @@ TEST_F(WithSensor, ReReadWaitsForACommandThatRuns) {
     connectSensor();
     ASSERT_TRUE(gModbus->ProcReadTask(50));
     sensor->setDeltaTeach(1, true);
-    ASSERT_TRUE(Wait::until([&] { return gSensorSetup->Parameter(78) != 0; }, 5000));
+    ASSERT_TRUE(Wait::until([&] { return gSensorSetup->Parameter(78) != 0; }, 20000));
     sensor->clearRequestLog();
     {
         CommandScope command;

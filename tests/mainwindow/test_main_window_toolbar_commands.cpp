@@ -199,7 +199,7 @@ TEST_F(Toolbar, FileNotesShowEditAndSaveTheFileNotes) {
         EXPECT_EQ(gFileSetup->INIDescription(), c.inMemory);
         clsSensor reader;
         EXPECT_EQ(reader.ReadSensorFileINIDescription(file), c.inFile);
-        EXPECT_EQ(boxes.requests.size(), c.asked ? 1u : 0u);
+        ASSERT_EQ(boxes.requests.size(), c.asked ? 1u : 0u);
         if (c.asked) {
             EXPECT_EQ(boxes.requests[0].caption, "File Notes - Update");
             EXPECT_EQ(boxes.requests[0].text,
@@ -238,7 +238,7 @@ TEST_F(Toolbar, TeachSetsTheWorkspacesPushButtonAlsoAfterACommand) {
         form->tbrTeach->setState(true);
         EXPECT_EQ(gWorkspaceSetup->Parameter(12), 1);
     }
-    EXPECT_TRUE(Wait::until([] { return gWorkspaceSetup->Parameter(12) == 0; }, 2000));
+    EXPECT_TRUE(Wait::until([] { return gWorkspaceSetup->Parameter(12) == 0; }, 10000));
     EXPECT_TRUE(form->sensorNotEqual);
 }
 

@@ -846,7 +846,7 @@ TEST_F(MainWindow, ConnectingShowsTheSensorViewAndDisconnectTheWorkspace) {
     EXPECT_TRUE(form->imgSensorEqual->isVisible());
     EXPECT_FALSE(form->sensorNotEqual);
     // Live readings reach the window, and the watchdog stays quiet over some ticks.
-    ASSERT_TRUE(Wait::until([&] { return !form->numBodyTemp->Text().isEmpty(); }, 5000));
+    ASSERT_TRUE(Wait::until([&] { return !form->numBodyTemp->Text().isEmpty(); }, 20000));
     EXPECT_TRUE(form->numBodyTemp->Text().endsWith(" C"));
     int readings = 0;
     QObject::connect(gModbus, &clsModbus::NewTaskData, form, [&] { ++readings; });

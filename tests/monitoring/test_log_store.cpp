@@ -336,7 +336,7 @@ TEST_F(LogStoreTest, SaveNeverEmptiesTheCurrentLog) {
                       : QStringList{"Yes - Save as Logfile\r\nNo  - Save as CSV (Comma Separated "
                                     "Values) text file",
                                     "Overwrite Disk File?", "Error Opening or Writing File!"};
-            EXPECT_EQ(boxes.texts(), expected);
+            ASSERT_EQ(boxes.texts(), expected);
             EXPECT_EQ(boxes.requests.back().caption, "Save To Disk File");
             EXPECT_EQ(TestSupport::readFile(log), fixture());
             EXPECT_EQ(TestSupport::readFile(held), "another instance's");
@@ -367,6 +367,7 @@ TEST_F(LogStoreTest, SaveAsksAndStoresTheFolder) {
     EXPECT_EQ(asked.defaultSuffix, "log");
     EXPECT_EQ(asked.startFolder, "/start");
     EXPECT_TRUE(asked.fileName.isEmpty());
+    ASSERT_FALSE(boxes.requests.empty());
     EXPECT_EQ(boxes.requests[0].caption, "Save as Logfile");
     EXPECT_EQ(boxes.requests.size(), 1u);
     EXPECT_EQ(TestSupport::readFile(answer), fixture());
@@ -398,6 +399,7 @@ TEST_F(LogStoreTest, SaveAsksAndStoresTheFolder) {
     boxes.clear();
     boxes.answers = {false};
     store.Save(choose);
+    ASSERT_FALSE(boxes.texts().isEmpty());
     EXPECT_EQ(boxes.texts().back(), "Error Opening or Writing File!");
     EXPECT_EQ(prefs.StrParameter(Pref::PathsLogFolder), folders.root() + "/missing");
     EXPECT_EQ(Module1::FolderOfPath("/x.log"), "/");
@@ -420,7 +422,7 @@ TEST_F(LogStoreTest, OpenFailures) {
         LogStore store;
         EXPECT_FALSE(store.OpenLogFile(p));
         EXPECT_FALSE(store.IsLogOpen());
-        EXPECT_EQ(boxes.texts(), (QStringList{"Error Opening Logfile", "Error Opening Logfile!"}));
+        ASSERT_EQ(boxes.texts(), (QStringList{"Error Opening Logfile", "Error Opening Logfile!"}));
         EXPECT_EQ(boxes.requests[1].caption, "Read Logfile");
     }
     ::close(other);

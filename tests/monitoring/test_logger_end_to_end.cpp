@@ -44,7 +44,7 @@ protected:
         bus = std::make_unique<SimBus>(SimTransport::Tcp);
         QString error;
         ASSERT_TRUE(bus->start(&error)) << error.toStdString();
-        ASSERT_TRUE(bus->open(1, 1000));
+        ASSERT_TRUE(bus->open(1, 3000));
         LiveDataRouting::connectTaskEvents(&bus->modbus());
     }
     void TearDown() override {

@@ -175,7 +175,7 @@ TEST_F(Logger, OtherViewsOfferNoRecording) {
     }
     gCurrentView = 5;
     window = qobject_cast<frmLogging*>(WindowTable::create("frmLogging"));
-    EXPECT_EQ(boxes.texts(), QStringList{"Bad space type on entry"});
+    ASSERT_EQ(boxes.texts(), QStringList{"Bad space type on entry"});
     EXPECT_EQ(boxes.requests[0].kind, MessageService::BoxKind::Plain);
     window->show();
     EXPECT_FALSE(window->isVisible());
@@ -276,7 +276,7 @@ TEST_F(Logger, OpenRefusesMissingFiles) {
     openLog(writeLog("a.log", fixture()));
     ASSERT_TRUE(w.IsLogOpen());
     openLog(path("missing.log"));
-    EXPECT_EQ(boxes.texts(), QStringList{"Can't Open Logfile!"});
+    ASSERT_EQ(boxes.texts(), QStringList{"Can't Open Logfile!"});
     EXPECT_EQ(boxes.requests[0].caption, "Open Logfile");
     EXPECT_TRUE(w.IsLogOpen());
     EXPECT_EQ(w.store().LogFileName(), path("a.log"));

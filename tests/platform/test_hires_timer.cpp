@@ -12,7 +12,7 @@ struct TickLog {
         QObject::connect(&timer, &HiResTimer::Tick, [this](int ms) { ticks.push_back(ms); });
     }
     bool waitFor(size_t count) {
-        return Wait::until([&] { return ticks.size() >= count; }, 5000);
+        return Wait::until([&] { return ticks.size() >= count; }, 20000);
     }
     std::vector<int> ticks;
 };

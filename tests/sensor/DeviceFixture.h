@@ -30,7 +30,9 @@ inline void PrintTo(const Wire& w, std::ostream* os) {
 
 class DeviceFixture : public SensorFixture, public ::testing::WithParamInterface<SimTransport> {
 public:
-    static constexpr short kTimeoutMs = 300;
+    // A reply on a loaded machine (other tests, sanitizers) comes well within it; the one test
+    // of a silent sensor pays it once.
+    static constexpr short kTimeoutMs = 3000;
 
     std::unique_ptr<SimBus> bus;
     clsSensor setup;

@@ -107,6 +107,7 @@ TEST_P(Identify, UserCurveSetsTheUserUnit) {
         sensor().clearRequestLog();
         clsSensor probe;
         ASSERT_EQ(probe.TestSensor(), 0);
+        ASSERT_FALSE(wire().empty());
         EXPECT_EQ(wire().back().start == 1024, c.curveRead);
         EXPECT_EQ(prefs.IntParameter(Pref::DistanceUnits), c.unitAfter);
         EXPECT_EQ(units.UserUnits(), c.userUnits);

@@ -4,6 +4,7 @@
 #include "platform/Wait.h"
 #include "platform/WindowRegistry.h"
 #include "sensor/LiveDataRouting.h"
+#include "support/TestSupport.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -67,7 +68,7 @@ public:
     bool runTaskUntil(const std::function<bool()>& done) {
         if (!bus->modbus().ProcReadTask(25))
             return false;
-        const bool ok = Wait::until(done, 3000);
+        const bool ok = Wait::until(done, 20000);
         bus->modbus().KillReadTask();
         return ok;
     }
@@ -169,7 +170,7 @@ TEST_P(LiveData, OneShotErrorsAreNotRouted) {
     main->show();
     failRegisters(800, 800);
     EXPECT_FALSE(setup.TestSensorAddress(1));
-    Wait::yieldFor(50);
+    TestSupport::deliverPostedEvents();
     EXPECT_EQ(main->errors, 0);
 }
 
@@ -183,7 +184,7 @@ TEST_P(LiveData, ReadSensorKeepsLiveDataArrivingDuringTheRead) {
     slow.fault = sim::Fault::delay(120);
     sensor().addFault(slow);
     ASSERT_TRUE(bus->modbus().ProcReadTask(25));
-    ASSERT_TRUE(Wait::until([&] { return main->newData >= 1; }, 3000));
+    ASSERT_TRUE(Wait::until([&] { return main->newData >= 1; }, 20000));
     const int before = main->newData;
     ASSERT_TRUE(setup.ReadSensor());
     ASSERT_GT(main->newData, before);

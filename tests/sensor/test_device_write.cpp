@@ -272,7 +272,7 @@ TEST_P(WriteOps, SensorFollowsCommandsAndManualOutputs) {
         return sensor().registerValue(1, 522) == 2050 && sensor().registerValue(1, 523) == 2050 &&
                sensor().registerValue(1, 524) == 0x18;
     };
-    EXPECT_TRUE(Wait::until(outputsAre, 2000));
+    EXPECT_TRUE(Wait::until(outputsAre, 20000));
 }
 
 TEST_P(WriteOps, Active2DefaultStoresTheActiveSetUpAsDefaults) {

@@ -24,17 +24,19 @@ TEST(OptionTexts, ListLengthsAndTrapStrings) {
 
     EXPECT_EQ(ParameterOptionList(12), QStringList({"Enabled", "Disabled"}));
     EXPECT_EQ(ParameterOptionList(0), QStringList({"Disabled", "Enabled"}));
-    EXPECT_EQ(ParameterOptionList(110)[3], "Internal-Custom");
-    EXPECT_EQ(ParameterOptionList(110)[1], "Internal - Constant PWR");
-    EXPECT_EQ(ParameterOptionList(91)[1], "4-20ma");
-    EXPECT_EQ(ParameterOptionList(90)[1], "0-10VDC");
-    EXPECT_EQ(ParameterOptionList(64)[0], "-0 dB");
-    EXPECT_EQ(ParameterOptionList(94)[6], "RS-485 Half Duplex");
-    EXPECT_EQ(ParameterOptionList(109)[11], "SYNC Slave(Phase-5)");
-    EXPECT_EQ(ParameterOptionList(108)[3], "1.0 Minute/Division");
-    EXPECT_EQ(ParameterOptionList(99).first(), "Quarrotone 14 <Standard>");
-    EXPECT_EQ(ParameterOptionList(99).last(), "QN-PROTO1");
-    EXPECT_EQ(ParameterOptionList(99)[20], "Quarrotone Trevo-E 12");
+    // value(): a list that came out short fails the check rather than the test program.
+    EXPECT_EQ(ParameterOptionList(110).value(3), "Internal-Custom");
+    EXPECT_EQ(ParameterOptionList(110).value(1), "Internal - Constant PWR");
+    EXPECT_EQ(ParameterOptionList(91).value(1), "4-20ma");
+    EXPECT_EQ(ParameterOptionList(90).value(1), "0-10VDC");
+    EXPECT_EQ(ParameterOptionList(64).value(0), "-0 dB");
+    EXPECT_EQ(ParameterOptionList(94).value(6), "RS-485 Half Duplex");
+    EXPECT_EQ(ParameterOptionList(109).value(11), "SYNC Slave(Phase-5)");
+    EXPECT_EQ(ParameterOptionList(108).value(3), "1.0 Minute/Division");
+    const QStringList models = ParameterOptionList(99);
+    EXPECT_EQ(models.value(0), "Quarrotone 14 <Standard>");
+    EXPECT_EQ(models.value(models.size() - 1), "QN-PROTO1");
+    EXPECT_EQ(ParameterOptionList(99).value(20), "Quarrotone Trevo-E 12");
 }
 
 TEST(OptionTexts, ChoiceListTextsDifferOnlyForTheModel) {

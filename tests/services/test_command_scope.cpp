@@ -1,5 +1,6 @@
 #include "platform/Wait.h"
 #include "services/CommandScope.h"
+#include "support/TestSupport.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -17,16 +18,16 @@ TEST(CommandScope, ActionWaitsForTheOutermostCommandToReturn) {
         {
             CommandScope inner;
             CommandScope::whenIdle([&] { order.push_back("action"); });
-            Wait::yieldFor(5);
+            TestSupport::deliverPostedEvents();
         }
         // The inner command has ended, but the outer one still runs and waits.
-        Wait::yieldFor(5);
+        TestSupport::deliverPostedEvents();
         EXPECT_TRUE(order.empty());
         order.push_back("outer ends");
     }
     // Not inside the ending command's own code either: from the message loop.
     EXPECT_TRUE(order.size() == 1);
-    ASSERT_TRUE(Wait::until([&] { return order.size() == 2; }, 1000));
+    ASSERT_TRUE(Wait::until([&] { return order.size() == 2; }, 10000));
     EXPECT_EQ(order[1], "action");
     EXPECT_FALSE(CommandScope::active());
 }
@@ -46,10 +47,10 @@ TEST(CommandScope, ActionPutOffAgainWhenANewCommandStartsFirst) {
     {
         CommandScope second;
         secondStarted = true;
-        Wait::yieldFor(10);
+        TestSupport::deliverPostedEvents();
         EXPECT_EQ(runs, 0);
     }
     ASSERT_TRUE(secondStarted);
-    ASSERT_TRUE(Wait::until([&] { return runs == 1; }, 1000));
+    ASSERT_TRUE(Wait::until([&] { return runs == 1; }, 10000));
     EXPECT_FALSE(activeWhenRun);
 }

@@ -27,7 +27,7 @@ public:
 
     bool connectTo(uint16_t port) {
         socket_.connectToHost(QHostAddress::LocalHost, port);
-        if (!socket_.waitForConnected(2000))
+        if (!socket_.waitForConnected(10000))
             return false;
         socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         return true;
@@ -46,7 +46,7 @@ public:
         return transaction_;
     }
 
-    std::optional<Reply> receive(int timeoutMs = 2000) {
+    std::optional<Reply> receive(int timeoutMs = 10000) {
         QElapsedTimer timer;
         timer.start();
         for (;;) {
@@ -66,7 +66,7 @@ public:
     }
 
     // One request and its reply's PDU; nullopt on silence or a reply to another request.
-    std::optional<QByteArray> transact(int unit, const QByteArray& pdu, int timeoutMs = 2000) {
+    std::optional<QByteArray> transact(int unit, const QByteArray& pdu, int timeoutMs = 10000) {
         const int t = send(unit, pdu);
         auto r = receive(timeoutMs);
         if (!r || r->transaction != t)
@@ -74,7 +74,7 @@ public:
         return r->pdu;
     }
 
-    bool waitForDisconnected(int timeoutMs = 2000) {
+    bool waitForDisconnected(int timeoutMs = 10000) {
         return socket_.state() == QAbstractSocket::UnconnectedState ||
                socket_.waitForDisconnected(timeoutMs);
     }
@@ -121,7 +121,8 @@ public:
     void send(int address, const QByteArray& pdu) { sendRaw(rtuFrame(address, pdu)); }
 
     // Bytes until `done` says enough or the time is up; the times each byte came are kept.
-    QByteArray readUntil(const std::function<bool(const QByteArray&)>& done, int timeoutMs = 2000) {
+    QByteArray readUntil(const std::function<bool(const QByteArray&)>& done,
+                         int timeoutMs = 10000) {
         QByteArray got;
         QElapsedTimer timer;
         timer.start();
@@ -145,7 +146,7 @@ public:
     }
 
     // One reply frame (address to CRC), by the length its function gives.
-    std::optional<QByteArray> receiveFrame(int timeoutMs = 2000) {
+    std::optional<QByteArray> receiveFrame(int timeoutMs = 10000) {
         auto complete = [](const QByteArray& b) {
             if (b.size() < 3)
                 return false;
@@ -163,7 +164,7 @@ public:
     }
 
     // One request and its reply's PDU, CRC checked.
-    std::optional<QByteArray> transact(int address, const QByteArray& pdu, int timeoutMs = 2000) {
+    std::optional<QByteArray> transact(int address, const QByteArray& pdu, int timeoutMs = 10000) {
         send(address, pdu);
         auto frame = receiveFrame(timeoutMs);
         if (!frame || !rtuCrcOk(*frame) || static_cast<uint8_t>((*frame)[0]) != address)

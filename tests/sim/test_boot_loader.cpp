@@ -129,16 +129,16 @@ QString simulatorProgram() {
 struct Program : QProcess {
     ~Program() override {
         terminate();
-        waitForFinished(5000);
+        waitForFinished(20000);
     }
 };
 
 // Starts the simulator program and gives its pty path.
 QString startProgram(QProcess& sim, const QStringList& args) {
     sim.start(simulatorProgram(), args);
-    if (!sim.waitForStarted(5000))
+    if (!sim.waitForStarted(20000))
         return {};
-    while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
+    while (!sim.canReadLine() && sim.waitForReadyRead(20000)) {
     }
     const QString line = QString::fromLocal8Bit(sim.readLine()).trimmed();
     return line.startsWith("pty ") ? line.mid(4) : QString();
@@ -173,16 +173,16 @@ TEST(SimBootLoaderProgram, PowerLinesOnStandardInput) {
     PtyClient line;
     ASSERT_TRUE(line.open(path, 38400));
     sim.write("power off\n");
-    sim.waitForBytesWritten(5000);
-    ASSERT_TRUE(sim.waitForReadyRead(5000));
+    sim.waitForBytesWritten(20000);
+    ASSERT_TRUE(sim.waitForReadyRead(20000));
     EXPECT_EQ(sim.readLine().trimmed(), "power off");
     line.send(1, readPdu(800, 1));
     EXPECT_TRUE(line.readUntil([](const QByteArray&) { return false; }, 300).isEmpty());
 
     sim.write("power on\n");
-    sim.waitForBytesWritten(5000);
+    sim.waitForBytesWritten(20000);
     const QByteArray signOn =
-        line.readUntil([](const QByteArray& b) { return b.count('h') >= 3; }, 3000);
+        line.readUntil([](const QByteArray& b) { return b.count('h') >= 3; }, 10000);
     EXPECT_EQ(signOn, "hhh");
     // After its second the sensor answers Modbus again.
     std::optional<QByteArray> answer;

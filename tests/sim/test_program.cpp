@@ -19,9 +19,9 @@ TEST(SensorSimProgram, PrintsItsTransportsAndServesUntilTerminated) {
     QProcess sim;
     sim.start(program(),
               {"--tcp", "0", "--pty", "--model", "2000", "--address", "3", "--address", "4"});
-    ASSERT_TRUE(sim.waitForStarted(5000));
+    ASSERT_TRUE(sim.waitForStarted(20000));
     QStringList lines;
-    while (lines.size() < 2 && sim.waitForReadyRead(5000))
+    while (lines.size() < 2 && sim.waitForReadyRead(20000))
         while (sim.canReadLine())
             lines << QString::fromLocal8Bit(sim.readLine()).trimmed();
     ASSERT_EQ(lines.size(), 2) << sim.readAllStandardError().toStdString();
@@ -36,7 +36,7 @@ TEST(SensorSimProgram, PrintsItsTransportsAndServesUntilTerminated) {
     EXPECT_EQ(readValues(rtu.transact(3, readPdu(770, 1)).value_or("")), QVector<int>{3});
 
     sim.terminate();
-    ASSERT_TRUE(sim.waitForFinished(5000));
+    ASSERT_TRUE(sim.waitForFinished(20000));
     EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(sim.exitCode(), 0);
 }
@@ -55,7 +55,7 @@ TEST(SensorSimProgram, RefusesBadArguments) {
         SCOPED_TRACE(args.join(' ').toStdString());
         QProcess sim;
         sim.start(program(), args);
-        ASSERT_TRUE(sim.waitForFinished(5000));
+        ASSERT_TRUE(sim.waitForFinished(20000));
         EXPECT_EQ(sim.exitCode(), 2);
         EXPECT_TRUE(sim.readAllStandardOutput().isEmpty());
         EXPECT_FALSE(sim.readAllStandardError().isEmpty());

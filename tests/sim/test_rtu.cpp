@@ -32,7 +32,7 @@ protected:
     // first thing that comes back.
     bool silentOn(const QByteArray& frame) {
         client.sendRaw(frame);
-        simulator->waitForRequests(simulator->requestCount() + 1, 2000);
+        simulator->waitForRequests(simulator->requestCount() + 1, 10000);
         const auto reply = client.transact(1, readPdu(800, 1));
         return reply && readValues(*reply) == QVector<int>{1000};
     }
@@ -67,6 +67,7 @@ TEST_F(RtuSim, SilenceForBadCrcAbsentAddressesAndBroadcasts) {
     corrupt[corrupt.size() - 1] = static_cast<char>(corrupt[corrupt.size() - 1] ^ 1);
     EXPECT_TRUE(silentOn(corrupt));
     EXPECT_NE(simulator->registerValue(1, 40), 77);
+    ASSERT_FALSE(simulator->requestLog().isEmpty());
     EXPECT_FALSE(simulator->requestLog().front().crcOk);
 
     EXPECT_TRUE(silentOn(rtuFrame(9, readPdu(0, 1))));
@@ -147,7 +148,7 @@ TEST_F(RtuSim, SyncMasterSendsLettersUntilMasterOff) {
     EXPECT_TRUE(QByteArray("ABCDEABCDE").contains(letters.left(5)));
 
     client.send(0, writePdu(reg::kCommand, {reg::kCommandMasterOff}));
-    ASSERT_TRUE(simulator->waitForRequests(1, 2000));
+    ASSERT_TRUE(simulator->waitForRequests(1, 10000));
     EXPECT_FALSE(simulator->syncMasterRunning(2));
     // Letters sent before the command may still be on their way; the reply comes after them.
     const QByteArray idReply = rtuFrame(1, QByteArray::fromHex("030203e8"));
@@ -176,7 +177,7 @@ TEST_F(RtuSim, SensorsHearOnlyTheirOwnSpeed) {
     simulator->setLineSpeedCheck(true);
     ASSERT_TRUE(client.setSpeed(19200));
     client.send(1, readPdu(0, 1));
-    ASSERT_TRUE(simulator->waitForRequests(1, 2000));
+    ASSERT_TRUE(simulator->waitForRequests(1, 10000));
     ASSERT_TRUE(client.setSpeed(9600));
     EXPECT_EQ(readValues(client.transact(1, readPdu(800, 1)).value_or("")), QVector<int>{1000});
     EXPECT_FALSE(simulator->requestLog()[0].replied);
@@ -184,7 +185,7 @@ TEST_F(RtuSim, SensorsHearOnlyTheirOwnSpeed) {
     // A new baud code: the reply still comes at the old speed, then only the new one is heard.
     EXPECT_TRUE(client.transact(1, writeOnePdu(reg::kBaudCode, reg::baudCode(19200))));
     client.send(1, readPdu(0, 1));
-    ASSERT_TRUE(simulator->waitForRequests(4, 2000));
+    ASSERT_TRUE(simulator->waitForRequests(4, 10000));
     ASSERT_TRUE(client.setSpeed(19200));
     EXPECT_EQ(readValues(client.transact(1, readPdu(800, 1)).value_or("")), QVector<int>{1000});
     EXPECT_FALSE(simulator->requestLog()[3].replied);

@@ -75,6 +75,7 @@ TEST_F(SensorRules, RefusedRequestsGetTheirExceptionAndChangeNothing) {
         EXPECT_EQ(static_cast<uint8_t>(reply.pdu[0]), (static_cast<uint8_t>(c.pdu[0]) | 0x80));
         EXPECT_EQ(exceptionOf(reply.pdu), c.exception);
         EXPECT_EQ(image(1), before);
+        ASSERT_FALSE(bus.log().empty());
         EXPECT_EQ(bus.log().back().exception, c.exception);
     }
 }
@@ -92,6 +93,7 @@ TEST_F(SensorRules, ReadsAndWritesReachTheImage) {
     EXPECT_EQ(word(2, 40), image(2)[40]) << "the other sensor is untouched";
     EXPECT_NE(word(2, 40), 7);
 
+    ASSERT_GE(bus.log().size(), 2u);
     const RequestRecord& last = bus.log()[1];
     EXPECT_EQ(last.function, 6);
     EXPECT_EQ(last.startRegister, 45);
@@ -280,6 +282,7 @@ TEST_F(SensorRules, FaultRulesHitTheRequestsTheyName) {
 
     EXPECT_FALSE(send(2, writePdu(40, {5})).send);
     EXPECT_NE(word(2, 40), 5) << "a request nobody heard changes nothing";
+    ASSERT_FALSE(bus.log().empty());
     EXPECT_EQ(bus.log().back().fault, Fault::Kind::NoReply);
 
     // skip 1, then 2 hits, then free again; reads are not hit.

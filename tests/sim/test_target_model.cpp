@@ -94,6 +94,7 @@ TEST_F(TargetModel, AppliedWithoutReply) {
     bus.addFault(rule);
     EXPECT_FALSE(send(writeOnePdu(40, 7)).send);
     EXPECT_EQ(state->word(40), 7);
+    ASSERT_FALSE(bus.log().empty());
     EXPECT_EQ(bus.log().back().fault, Fault::Kind::AppliedNoReply);
     EXPECT_TRUE(send(writeOnePdu(40, 8)).send) << "used up";
 

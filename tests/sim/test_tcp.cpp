@@ -86,6 +86,7 @@ TEST_F(TcpSim, InjectedFaults) {
         {"no reply", Fault::noReply(),
          [](TcpSim& t) {
              EXPECT_TRUE(t.silentOn(1, readPdu(0, 1)));
+             ASSERT_FALSE(t.simulator->requestLog().isEmpty());
              EXPECT_FALSE(t.simulator->requestLog().front().replied);
          }},
         {"exception", Fault::exception(6),
@@ -125,6 +126,7 @@ TEST_F(TcpSim, InjectedFaults) {
         simulator->clearRequestLog();
         simulator->faultNext(c.fault);
         c.check(*this);
+        ASSERT_FALSE(simulator->requestLog().isEmpty());
         EXPECT_EQ(simulator->requestLog().front().fault, c.fault.kind);
     }
 }
@@ -142,7 +144,7 @@ TEST_F(TcpSim, RequestLogRecordsEachRequest) {
     client.transact(2, writePdu(44, {1, 2, 3}));
     client.transact(1, readPdu(520, 8));
     client.send(9, readPdu(0, 1)); // nobody there
-    ASSERT_TRUE(simulator->waitForRequests(3, 2000));
+    ASSERT_TRUE(simulator->waitForRequests(3, 10000));
     const auto log = simulator->requestLog();
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[0].transport, Transport::Tcp);
@@ -171,14 +173,14 @@ TEST_F(TcpSim, LiveBlockMovesOnItsOwn) {
     QElapsedTimer timer;
     timer.start();
     QVector<int> now = first;
-    while (now[1] == first[1] && timer.elapsed() < 2000)
+    while (now[1] == first[1] && timer.elapsed() < 10000)
         now = readValues(client.transact(1, readPdu(520, 8)).value_or(""));
     EXPECT_NE(now[1] & 0xFF, first[1] & 0xFF);
 
     simulator->setTargetDistance(1, 4321);
     simulator->setDeltaTeach(1, true);
     timer.restart();
-    while ((now[0] != 4321 || !(now[1] & 0x100)) && timer.elapsed() < 2000)
+    while ((now[0] != 4321 || !(now[1] & 0x100)) && timer.elapsed() < 10000)
         now = readValues(client.transact(1, readPdu(520, 8)).value_or(""));
     EXPECT_EQ(now[0], 4321);
     EXPECT_TRUE(now[1] & 0x100);

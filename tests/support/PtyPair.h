@@ -21,17 +21,17 @@ public:
 
     // Writes all bytes on the master end (what the program will read); false when that did
     // not finish within `timeoutMs`.
-    bool writeMaster(const QByteArray& bytes, int timeoutMs = 2000);
+    bool writeMaster(const QByteArray& bytes, int timeoutMs = 10000);
     // Reads from the master end (what the program wrote) until `count` bytes have come or
     // `timeoutMs` have passed; returns what came.
-    QByteArray readMaster(int count, int timeoutMs = 2000);
+    QByteArray readMaster(int count, int timeoutMs = 10000);
     // Waits up to `timeoutMs` for something to read on the master end, then takes all of it.
     QByteArray readMasterAll(int timeoutMs = 0);
 
     // The same on the helper's own slave descriptor (the program's side, for tests that
     // stand in for the program).
-    bool writeSlave(const QByteArray& bytes, int timeoutMs = 2000);
-    QByteArray readSlave(int count, int timeoutMs = 2000);
+    bool writeSlave(const QByteArray& bytes, int timeoutMs = 10000);
+    QByteArray readSlave(int count, int timeoutMs = 10000);
 
     // Bytes waiting to be read on the slave side (what the master wrote and nobody read yet).
     int pendingForSlave() const;

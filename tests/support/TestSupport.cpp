@@ -1,8 +1,12 @@
 #include "TestSupport.h"
 
+#include "platform/Wait.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <grp.h>
@@ -23,6 +27,16 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(bytes) == bytes.size();
+}
+
+void deliverPostedEvents() {
+    // One queue per thread, in the order of posting: a marker posted now runs after them.
+    QObject receiver;
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        &receiver, [&ran] { ran = true; }, Qt::QueuedConnection);
+    if (!Wait::until([&ran] { return ran; }, 20000))
+        ADD_FAILURE() << "the events posted so far were not delivered";
 }
 
 namespace {

@@ -12,6 +12,10 @@ QByteArray readFile(const QString& path);
 // Writes bytes to a file, creating folders; true on success.
 bool writeFile(const QString& path, const QByteArray& bytes);
 
+// Runs the message loop until every event posted so far (queued signals, deferred calls) has
+// been delivered: for checks that something did not happen, without waiting a fixed time.
+void deliverPostedEvents();
+
 // While it lives, a process running as root acts as an unprivileged user of no group of root's
 // (root may open every device); another user stays who it is.
 class UnprivilegedScope {

@@ -1,5 +1,5 @@
 // The program started with the command line "PARAMS" and no display: the files it writes, what
-// it prints and how it ends, also when the folder cannot be written.
+// it prints and how it ends, also when a file cannot be written.
 #include "ParamFileReader.h"
 
 #include "platform/Paths.h"
@@ -8,10 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,8 +26,7 @@ protected:
     QString params() const { return folders.config() + "/Params"; }
 
     // The program as a firmware developer starts it over ssh: no display, no platform chosen.
-    // With `asNobody` a root test drops the program's rights, so a folder's mode counts.
-    ProgramRun runProgram(bool asNobody = false) {
+    ProgramRun runProgram() {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -36,15 +34,9 @@ protected:
         env.insert("BRENNOMAT_SPLASH_MS", "0");
         env.insert("BRENNOMAT_UNLOCK_WORD", kUnlockWord);
         program.setProcessEnvironment(env);
-        if (asNobody && ::geteuid() == 0) {
-            program.setChildProcessModifier([] {
-                const gid_t nobody = 65534;
-                if (::setgroups(1, &nobody) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-                    ::_exit(125);
-            });
-        }
         program.start(Paths::join(Paths::executableFolder(), "brennomat"), {"PARAMS"});
-        EXPECT_TRUE(program.waitForFinished(120000)) << "the program did not end";
+        EXPECT_TRUE(program.waitForFinished(120000))
+            << "the program did not end: " << program.errorString().toStdString();
         ProgramRun run;
         run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
         run.out = program.readAllStandardOutput();
@@ -97,26 +89,23 @@ TEST_F(ParamsMode, WritesTheModelsFilesWithoutADisplayAndOverwritesThemNextTime)
     EXPECT_EQ(TestSupport::readFile(one), good);
 }
 
-TEST_F(ParamsMode, AFolderThatCannotBeWrittenEndsTheRunWithTheError) {
-    // Open to others down to the folder, which is read-only with an earlier file in it.
-    for (const QString& dir : {folders.root(), folders.config()})
-        ASSERT_TRUE(QFile::setPermissions(dir, QFile::Permissions(0x7755)));
-    const QString earlier = params() + "/QN64S1_STD.param";
-    ASSERT_TRUE(TestSupport::writeFile(earlier, "earlier file\r\n"));
-    ASSERT_TRUE(QFile::setPermissions(params(), QFile::ReadOwner | QFile::ExeOwner |
-                                                    QFile::ReadGroup | QFile::ExeGroup |
-                                                    QFile::ReadOther | QFile::ExeOther));
+TEST_F(ParamsMode, AFileThatCannotBeWrittenEndsTheRunWithTheError) {
+    // The first model's file is taken by a folder: no write there succeeds, whoever runs the
+    // program and wherever the folder lies. A later model's earlier file is left as it was.
+    const QString first = params() + "/QN64S1_STD.param";
+    ASSERT_TRUE(QDir().mkpath(first));
+    const QString later = params() + "/QN42_STD.param";
+    ASSERT_TRUE(TestSupport::writeFile(later, "earlier file\r\n"));
 
-    const ProgramRun run = runProgram(/*asNobody=*/true);
-    QFile::setPermissions(params(), QFile::Permissions(0x7755));
+    const ProgramRun run = runProgram();
 
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.err.contains("Error writing file: " + QFile::encodeName(earlier)))
+    EXPECT_TRUE(run.err.contains("Error writing file: " + QFile::encodeName(first)))
         << run.err.toStdString();
     expectNoUnlockWord(run);
-    EXPECT_EQ(TestSupport::readFile(earlier), "earlier file\r\n");
-    EXPECT_EQ(QDir(params()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{"QN64S1_STD.param"});
+    EXPECT_TRUE(QFileInfo(first).isDir());
+    EXPECT_EQ(TestSupport::readFile(later).toStdString(), "earlier file\r\n");
+    EXPECT_EQ(QDir(params()).entryList(QDir::Files | QDir::Hidden), QStringList{"QN42_STD.param"});
 }
 
 } // namespace

@@ -15,7 +15,7 @@ SimSlave::SimSlave(Transport transport, int baudRate, bool characterTiming) {
     const uint16_t created = sensor_->registerValue(1, 521);
     ok_ = sensor_->start();
     // The sensor's thread measures once when it starts; after that the live block holds.
-    ok_ = ok_ && Wait::until([&] { return sensor_->registerValue(1, 521) != created; }, 5000);
+    ok_ = ok_ && Wait::until([&] { return sensor_->registerValue(1, 521) != created; }, 20000);
 }
 
 void SimSlave::setException(int first, int count, int code) {

@@ -14,7 +14,8 @@
 namespace {
 
 constexpr short kComPort = 8;
-constexpr short kTimeoutMs = 1500;
+// Far beyond the turnaround: a broadcast that waited for it would show at any machine speed.
+constexpr short kTimeoutMs = 20000;
 constexpr int kCommandRegister = 529;
 constexpr int16_t kMasterOff = 259;
 
@@ -66,7 +67,12 @@ TEST_P(Broadcast, EndsWithoutTheTimeoutAndKeepsTheTurnaroundOnASerialLine) {
         t.start();
         EXPECT_TRUE(modbus->WriteRegisters(kCommandRegister, 1, regs))
             << modbus->ErrorString().toStdString();
-        EXPECT_LT(t.elapsed(), tcp ? 500 : turnaround + 500);
+        // On a serial line the write keeps the line for the turnaround (its coarse timer may
+        // fire 5 % early), so the next frame follows no sooner.
+        if (!tcp) {
+            EXPECT_GE(t.elapsed(), turnaround * 94 / 100);
+        }
+        EXPECT_LT(t.elapsed(), kTimeoutMs / 2);
     }
     std::vector<int16_t> read(1537, 0);
     EXPECT_TRUE(modbus->ReadRegistersAtAddress(1, 800, 1, read))
@@ -81,12 +87,6 @@ TEST_P(Broadcast, EndsWithoutTheTimeoutAndKeepsTheTurnaroundOnASerialLine) {
         EXPECT_EQ(log[n].repliedUs, 0); // nothing answers a broadcast
     }
     EXPECT_EQ(log[2].slave, 1);
-    if (!tcp) {
-        // The simulator stamps a frame when its thread has read it, a little late at times;
-        // frames without the pause follow each other within a few milliseconds.
-        for (int n = 1; n < 3; ++n)
-            EXPECT_GE(log[n].arrivedUs - log[n - 1].arrivedUs, turnaround * 1000 * 6 / 10) << n;
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, Broadcast,

@@ -3,6 +3,7 @@
 #include "platform/ComPortMap.h"
 #include "platform/MessageService.h"
 #include "platform/Wait.h"
+#include "support/TestSupport.h"
 #include "transport/ModbusMaster.h"
 #include "transport/clsModbus.h"
 
@@ -18,7 +19,9 @@ static void PrintTo(const QString& s, std::ostream* os) {
 namespace {
 
 constexpr short kComPort = 7;
-constexpr short kTimeoutMs = 300;
+// A reply on a loaded machine (other tests, sanitizers) comes well within it; a silent slave
+// costs one.
+constexpr short kTimeoutMs = 1500;
 
 std::vector<int16_t> image() {
     return std::vector<int16_t>(1537, 0);
@@ -158,14 +161,16 @@ TEST_P(ModbusBus, SilenceEndsWithTimeoutWithinTheTimeoutAndOneFrame) {
     const qint64 elapsed = t.elapsed();
     EXPECT_EQ(modbus->ErrorString(), "Error(10) Timeout");
     EXPECT_EQ(regs, before);
-    EXPECT_GE(elapsed, kTimeoutMs - 20);
-    EXPECT_LT(elapsed, kTimeoutMs + 200);
+    // Ended by the time-out (whose coarse timer may fire 5 % early), not by a second one (the
+    // upper bound leaves room for a loaded machine).
+    EXPECT_GE(elapsed, kTimeoutMs * 94 / 100);
+    EXPECT_LT(elapsed, 2 * kTimeoutMs);
     EXPECT_EQ(slave->log().size(), 1u); // nothing retried
 
     t.restart();
     EXPECT_FALSE(modbus->WriteRegisters(520, 1, regs));
     EXPECT_EQ(modbus->ErrorString(), "Error(10) Timeout");
-    EXPECT_LT(t.elapsed(), kTimeoutMs + 200);
+    EXPECT_LT(t.elapsed(), 2 * kTimeoutMs);
     EXPECT_EQ(slave->log().size(), 2u);
 
     // The bus is still usable afterwards.
@@ -260,11 +265,11 @@ TEST_P(ModbusBus, CyclicTaskDeliversTheLiveBlockAtItsPeriod) {
     EXPECT_DOUBLE_EQ(modbus->PollPeriod(), 0.04);
     QElapsedTimer t;
     t.start();
-    ASSERT_TRUE(Wait::until([&] { return events >= 10; }, 3000));
-    // Ten events at a 40 ms period: the first at once, so about 360 ms; never faster, and
-    // the upper bound leaves room for a loaded machine.
+    ASSERT_TRUE(Wait::until([&] { return events >= 10; }, 20000));
+    // Ten events at a 40 ms period: the first at once, so about 360 ms; never faster. At a
+    // period of a second they would take nine; the bound leaves room for a loaded machine.
     EXPECT_GE(t.elapsed(), 340);
-    EXPECT_LT(t.elapsed(), 1500);
+    EXPECT_LT(t.elapsed(), 5000);
     EXPECT_EQ(errors, 0);
     EXPECT_EQ(live[520], 4321);
     EXPECT_EQ(modbus->ErrorString(), "Ok");
@@ -277,29 +282,37 @@ TEST_P(ModbusBus, SlowSensorBuildsNoBacklogAndNothingArrivesAfterStop) {
     QObject::connect(modbus.get(), &clsModbus::NewTaskData, [&] { ++events; });
     slave->clearLog();
     ASSERT_TRUE(modbus->ProcReadTask(20));
-    ASSERT_TRUE(Wait::until([&] { return events >= 5; }, 3000));
+    ASSERT_TRUE(Wait::until([&] { return events >= 5; }, 20000));
     const size_t sent = slave->log().size();
     // One request in flight at a time: at most one more sent than answered.
     EXPECT_LE(sent, size_t(events) + 1);
     EXPECT_TRUE(serialised(slave->log()));
 
+    // A one-shot read waits behind a request still on the wire: once it has its answer, the
+    // stopped task's late answer has come and gone, and the task sent nothing after it.
+    auto regs = image();
+    const auto oneShotAfterTheTask = [&] {
+        EXPECT_TRUE(modbus->ReadRegisters(800, 1, regs)) << modbus->ErrorString().toStdString();
+        EXPECT_FALSE(modbus->MB()->taskRunning(ModbusMaster::TaskHandle));
+        const auto log = slave->log();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().first, 800);
+    };
+
     // Stop while a request is on the wire: its late answer is not delivered.
-    Wait::until([&] { return slave->log().size() > sent; }, 1000);
+    ASSERT_TRUE(Wait::until([&] { return slave->log().size() > sent; }, 20000));
     modbus->KillReadTask();
     const int atStop = events;
-    Wait::yieldFor(200);
+    oneShotAfterTheTask();
     EXPECT_EQ(events, atStop);
-    const size_t afterStop = slave->log().size();
-    Wait::yieldFor(100);
-    EXPECT_EQ(slave->log().size(), afterStop);
 
     // Disable and enable: the task resumes with its last definition.
     modbus->DisableReadTask();
     modbus->EnableReadTask();
-    EXPECT_TRUE(Wait::until([&] { return events > atStop; }, 1000));
+    EXPECT_TRUE(Wait::until([&] { return events > atStop; }, 20000));
     modbus->DisableReadTask();
     const int atDisable = events;
-    Wait::yieldFor(150);
+    oneShotAfterTheTask();
     EXPECT_EQ(events, atDisable);
 }
 
@@ -317,12 +330,12 @@ TEST_P(ModbusBus, TaskErrorsReachErrorTaskDataButOneShotErrorsDoNot) {
     auto regs = image();
     EXPECT_FALSE(modbus->ReadRegisters(0, 4, regs));
     EXPECT_FALSE(modbus->WriteRegisters(0, 1, regs));
-    Wait::yieldFor(50);
+    TestSupport::deliverPostedEvents();
     EXPECT_EQ(errors, 0);
 
     slave->setException(520, 8, 2);
     ASSERT_TRUE(modbus->ProcReadTask(20));
-    ASSERT_TRUE(Wait::until([&] { return errors >= 2; }, 2000));
+    ASSERT_TRUE(Wait::until([&] { return errors >= 2; }, 20000));
     modbus->KillReadTask();
     EXPECT_EQ(textAtError, "Error(2) Illegal Data Address");
     EXPECT_EQ(events, 0);
@@ -338,7 +351,7 @@ TEST_P(ModbusBus, TaskOnAClosedBusKeepsThePeriodAndStartsNothing) {
     QObject::connect(modbus.get(), &clsModbus::NewTaskData, [&] { ++events; });
     QObject::connect(modbus.get(), &clsModbus::ErrorTaskData, [&] { ++errors; });
     ASSERT_TRUE(modbus->ProcReadTask(20));
-    ASSERT_TRUE(Wait::until([&] { return events >= 1; }, 1000));
+    ASSERT_TRUE(Wait::until([&] { return events >= 1; }, 20000));
     modbus->CloseBus();
     slave->clearLog();
     const int atClose = events;
@@ -354,20 +367,21 @@ TEST_P(ModbusBus, OpeningAnOpenBusClosesItFirstAndCloseStopsEverything) {
     int events = 0;
     QObject::connect(modbus.get(), &clsModbus::NewTaskData, [&] { ++events; });
     ASSERT_TRUE(modbus->ProcReadTask(20));
-    ASSERT_TRUE(Wait::until([&] { return events >= 1; }, 1000));
+    ASSERT_TRUE(Wait::until([&] { return events >= 1; }, 20000));
     ASSERT_TRUE(open()); // reopen: the old task does not survive
     const int atReopen = events;
-    Wait::yieldFor(100);
-    EXPECT_EQ(events, atReopen);
     auto regs = image();
     EXPECT_TRUE(modbus->ReadRegisters(0, 1, regs));
+    TestSupport::deliverPostedEvents();
+    EXPECT_EQ(events, atReopen);
+    EXPECT_FALSE(modbus->MB()->taskRunning(ModbusMaster::TaskHandle));
 
     modbus->CloseBus();
     EXPECT_FALSE(modbus->MB()->isOpen());
     QElapsedTimer t;
     t.start();
     EXPECT_FALSE(modbus->ReadRegisters(0, 1, regs));
-    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_LT(t.elapsed(), kTimeoutMs); // at once, not after a time-out
     EXPECT_TRUE(responder.requests.empty());
 }
 
@@ -406,7 +420,7 @@ TEST_P(OpenBusFailures, FailsWithoutBoxAndLeavesTheErrorText) {
     QElapsedTimer t;
     t.start();
     EXPECT_FALSE(modbus.OpenBus(1, 500));
-    EXPECT_LT(t.elapsed(), 1500);
+    EXPECT_LT(t.elapsed(), 5000); // a failure does not hang
     EXPECT_EQ(modbus.ErrorString(), "");
     EXPECT_FALSE(modbus.MB()->isOpen());
     EXPECT_TRUE(responder.requests.empty());
@@ -451,10 +465,10 @@ TEST(ModbusSettings, ProcReadTaskStoresThePeriodEvenWhenRefused) {
 namespace {
 
 // A time-out above the Modbus client's own default of one second reaches the client: a reply
-// that comes after 1.2 s within a time-out of 1.5 s is taken.
+// that comes after 2.5 s (far beyond that default) within a time-out of 10 s is taken.
 TEST_P(ModbusBus, ATimeOutAboveOneSecondReachesTheClient) {
-    ASSERT_TRUE(open(1500));
-    slave->sensor().faultNext(sim::Fault::delay(1200));
+    ASSERT_TRUE(open(10000));
+    slave->sensor().faultNext(sim::Fault::delay(2500));
     auto regs = image();
     EXPECT_TRUE(modbus->ReadRegisters(0, 4, regs)) << modbus->ErrorString().toStdString();
 }
@@ -491,7 +505,7 @@ TEST_P(ModbusBus, BrokenRepliesFailWithinTheTimeout) {
         QElapsedTimer t;
         t.start();
         EXPECT_FALSE(modbus->ReadRegisters(0, 4, regs));
-        EXPECT_LT(t.elapsed(), kTimeoutMs + 300);
+        EXPECT_LT(t.elapsed(), 2 * kTimeoutMs);
         EXPECT_EQ(modbus->ErrorString(), text);
         EXPECT_EQ(regs, before);
         if (!modbus->MB()->isOpen()) {

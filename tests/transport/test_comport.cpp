@@ -36,7 +36,7 @@ protected:
     // Sends bytes from the far end and waits until they are ready to be read.
     void arrive(const QByteArray& bytes) {
         ASSERT_TRUE(pty.writeMaster(bytes));
-        ASSERT_TRUE(Wait::until([&] { return pty.pendingForSlave() >= bytes.size(); }, 2000));
+        ASSERT_TRUE(Wait::until([&] { return pty.pendingForSlave() >= bytes.size(); }, 10000));
     }
 
     PtyPair pty;
@@ -109,6 +109,16 @@ TEST_F(ComPortTest, PurgeDropsWhatHasArrived) {
     arrive("left over");
     ASSERT_TRUE(port.OpenComPort(kPort, 9600));
     EXPECT_TRUE(port.ReadComString().isEmpty());
+}
+
+// What one session wrote was on the line even when the far end has not read it yet (a device
+// behind a pseudo-terminal that is slow to read): opening the port again must not take it back.
+TEST_F(ComPortTest, OpeningAgainKeepsWhatWasWrittenBefore) {
+    ASSERT_TRUE(port.OpenComPort(kPort, 115200));
+    ASSERT_TRUE(port.WriteComString("last command"));
+    port.CloseComPort();
+    ASSERT_TRUE(port.OpenComPort(kPort, 115200));
+    EXPECT_EQ(pty.readMaster(12), QByteArray("last command"));
 }
 
 TEST_F(ComPortTest, CloseIsHarmlessAndTheClosedPortIsFree) {

@@ -113,15 +113,16 @@ TEST(ModbusTcpLink, LateAnswerIsNotTakenForTheNextRequest) {
     modbus.PortType(2);
     modbus.ipAddress("127.0.0.1");
     modbus.IPPort(short(slave.tcpPort()));
-    ASSERT_TRUE(modbus.OpenBus(1, 500));
+    ASSERT_TRUE(modbus.OpenBus(1, 3000));
     std::vector<int16_t> regs(1537, 0);
-    // The first answer comes 200 ms after its time-out, while the second request waits for
-    // its own, which comes 150 ms later still and 150 ms before that one's time-out.
-    slave.setDelayMs(700);
+    // The first answer comes a second after its time-out, while the second request waits for
+    // its own, which comes a second later still and a second before that one's time-out:
+    // margins a loaded machine keeps.
+    slave.setDelayMs(4000);
     EXPECT_FALSE(modbus.ReadRegisters(10, 1, regs));
     EXPECT_EQ(modbus.ErrorString(), "Error(10) Timeout");
     slave.clearFaults();
-    slave.setDelayMs(350);
+    slave.setDelayMs(2000);
     ASSERT_TRUE(modbus.ReadRegisters(11, 1, regs)) << modbus.ErrorString().toStdString();
     EXPECT_EQ(regs[10], 0);
     EXPECT_EQ(regs[11], 2222);

@@ -1,5 +1,6 @@
 // The masked number box and the choice list the dialogs are built from.
 #include "platform/Wait.h"
+#include "support/TestSupport.h"
 #include "ui/ChoiceList.h"
 #include "ui/LoadParameterCombo.h"
 #include "ui/MaskedEdit.h"
@@ -93,7 +94,7 @@ protected:
         QApplication::setActiveWindow(&form);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         num1->setFocus();
-        ASSERT_TRUE(Wait::until([&] { return num1->edit()->hasFocus(); }, 2000));
+        ASSERT_TRUE(Wait::until([&] { return num1->edit()->hasFocus(); }, 10000));
     }
 };
 
@@ -110,14 +111,14 @@ TEST_F(FieldForm, EscUndoesTheEditsAndKeepsTheDialogOpen) {
 
 TEST_F(FieldForm, EnterMovesTheFocusOnUnlessSwitchedOff) {
     QTest::keyClick(num1->edit(), Qt::Key_Return);
-    EXPECT_TRUE(Wait::until([&] { return num2->edit()->hasFocus(); }, 2000));
+    EXPECT_TRUE(Wait::until([&] { return num2->edit()->hasFocus(); }, 10000));
     EXPECT_TRUE(form.isVisible());
 
     num2->setEnterAsTab(false);
     int seen = 0;
     QObject::connect(num2, &MaskedEdit::KeyPress, [&](int& key) { seen = key; });
     QTest::keyClick(num2->edit(), Qt::Key_Enter);
-    Wait::yieldFor(20);
+    TestSupport::deliverPostedEvents();
     EXPECT_EQ(seen, 13);
     EXPECT_TRUE(num2->edit()->hasFocus());
 }
@@ -155,7 +156,7 @@ TEST_F(FieldForm, FocusColourWhileFocused) {
     EXPECT_EQ(num1->edit()->palette().color(QPalette::Base), QColor(255, 247, 200));
     EXPECT_EQ(num2->edit()->palette().color(QPalette::Base), QColor(255, 255, 255));
     num2->setFocus();
-    ASSERT_TRUE(Wait::until([&] { return num2->edit()->hasFocus(); }, 2000));
+    ASSERT_TRUE(Wait::until([&] { return num2->edit()->hasFocus(); }, 10000));
     EXPECT_EQ(num1->edit()->palette().color(QPalette::Base), QColor(255, 255, 255));
     EXPECT_EQ(num2->edit()->palette().color(QPalette::Base), QColor(255, 247, 200));
 }

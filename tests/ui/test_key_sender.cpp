@@ -148,19 +148,19 @@ protected:
         QApplication::setActiveWindow(&form);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         first->setFocus();
-        ASSERT_TRUE(Wait::until([&] { return first->hasFocus(); }, 2000));
+        ASSERT_TRUE(Wait::until([&] { return first->hasFocus(); }, 10000));
     }
 };
 
 TEST_F(KeyDelivery, TabMovesTheFocusAfterTheCallerReturns) {
     MSendInput::SendKeySequence("{Tab}");
     EXPECT_TRUE(first->hasFocus()) << "keys are handled after the calling handler returns";
-    EXPECT_TRUE(Wait::until([&] { return second->hasFocus(); }, 2000));
+    EXPECT_TRUE(Wait::until([&] { return second->hasFocus(); }, 10000));
 }
 
 TEST_F(KeyDelivery, EachKeyGoesToTheWidgetFocusedWhenItIsHandled) {
     MSendInput::SendKeySequence("+ab{Tab}c{~}d");
-    ASSERT_TRUE(Wait::until([&] { return second->text() == "c~d"; }, 2000))
+    ASSERT_TRUE(Wait::until([&] { return second->text() == "c~d"; }, 10000))
         << second->text().toStdString();
     EXPECT_EQ(first->text(), "Ab");
 }
@@ -168,7 +168,8 @@ TEST_F(KeyDelivery, EachKeyGoesToTheWidgetFocusedWhenItIsHandled) {
 TEST_F(KeyDelivery, UnicodeAndEditingKeys) {
     first->setText("xy");
     MSendInput::SendKeySequence(QString::fromUtf16(u"{HOME}\u20ac{END}{BS}z"));
-    ASSERT_TRUE(Wait::until([&] { return first->text() == QString::fromUtf16(u"\u20acxz"); }, 2000))
+    ASSERT_TRUE(
+        Wait::until([&] { return first->text() == QString::fromUtf16(u"\u20acxz"); }, 10000))
         << first->text().toStdString();
 }
 

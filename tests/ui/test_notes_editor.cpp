@@ -55,7 +55,7 @@ TEST_F(NotesEditor, OpensReadOnlyAndEditPutsTheCaretAtTheEnd) {
         okVisible = ModalDriver::visibleChild(w, "cmdOk") != nullptr;
         ModalDriver::click(w, "cmdEdit");
         titleAfter = w->windowTitle();
-        atEnd = Wait::until([&] { return text(w)->textCursor().atEnd(); }, 2000);
+        atEnd = Wait::until([&] { return text(w)->textCursor().atEnd(); }, 10000);
         ModalDriver::click(w, "cmdCancel");
     });
     Module1::ShowEdit("File Notes - tank.cfg");

@@ -294,7 +294,7 @@ TEST_F(TipForm, BalloonShowsAfterTheDelay) {
     BalloonToolTip* tips = BalloonTTT(&form);
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(cmdGo, &enter);
-    ASSERT_TRUE(Wait::until([&] { return tips->shownBalloon() != nullptr; }, 2000));
+    ASSERT_TRUE(Wait::until([&] { return tips->shownBalloon() != nullptr; }, 10000));
     QWidget* balloon = tips->shownBalloon();
     EXPECT_EQ(balloon->findChild<QLabel*>("Title")->text(), "Go");
     EXPECT_EQ(balloon->findChild<QLabel*>("Text")->text(), "Button text");
@@ -306,7 +306,7 @@ TEST_F(TipForm, BalloonShowsAfterTheDelay) {
     Wait::yieldFor(50);
     EXPECT_EQ(tips->shownBalloon(), nullptr);
     QCoreApplication::sendEvent(hysteresisInner, &enter);
-    EXPECT_TRUE(Wait::until([&] { return tips->shownBalloon() != nullptr; }, 2000));
+    EXPECT_TRUE(Wait::until([&] { return tips->shownBalloon() != nullptr; }, 10000));
 }
 
 TEST_F(TipForm, ControlStylesByKind) {

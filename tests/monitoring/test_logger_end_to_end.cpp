@@ -54,6 +54,18 @@ protected:
         bus.reset();
         LoggerFixture::TearDown();
     }
+    // Records `count` records, each after a new measurement has arrived; their cycle counts.
+    std::vector<int> recordNewMeasurements(frmLogging& w, int count) {
+        std::vector<int> cycles;
+        for (int i = 0; i < count; ++i) {
+            const int seen = w.LiveValues().CycleCount;
+            if (!Wait::until([&] { return w.LiveValues().CycleCount != seen; }, 10000))
+                break;
+            cycles.push_back(w.LiveValues().CycleCount);
+            tick(50);
+        }
+        return cycles;
+    }
     std::unique_ptr<SimBus> bus;
 };
 
@@ -74,14 +86,8 @@ TEST_F(LoggerEndToEnd, RecordsTheSensorsLiveBlockAndSavesCsv) {
     EXPECT_EQ(w.LiveValues().Temperature, 752);
 
     w.tbrRecord->setState(true);
-    std::vector<int> cycles;
-    for (int i = 0; i < 5; ++i) {
-        // The next record waits for a new measurement.
-        const int seen = w.LiveValues().CycleCount;
-        ASSERT_TRUE(Wait::until([&] { return w.LiveValues().CycleCount != seen; }, 10000));
-        cycles.push_back(w.LiveValues().CycleCount);
-        tick(50);
-    }
+    const std::vector<int> cycles = recordNewMeasurements(w, 5);
+    ASSERT_EQ(cycles.size(), 5u) << "no new measurement arrived";
     w.tbrStop->setState(true);
     bus->modbus().KillReadTask();
     ASSERT_EQ(w.store().Header().RecordCount, 5);
@@ -140,13 +146,8 @@ TEST_F(LoggerEndToEnd, RecordingsHeaderAndRecordsHoldTheirOwnFields) {
     const QDateTime after = QDateTime::currentDateTime();
     ASSERT_TRUE(w.Recording());
     const QString recording = w.store().LogFileName();
-    std::vector<int> cycles;
-    for (int i = 0; i < 3; ++i) {
-        const int seen = w.LiveValues().CycleCount;
-        ASSERT_TRUE(Wait::until([&] { return w.LiveValues().CycleCount != seen; }, 10000));
-        cycles.push_back(w.LiveValues().CycleCount);
-        tick(50);
-    }
+    const std::vector<int> cycles = recordNewMeasurements(w, 3);
+    ASSERT_EQ(cycles.size(), 3u) << "no new measurement arrived";
     w.tbrStop->setState(true);
     bus->modbus().KillReadTask();
 

@@ -99,6 +99,14 @@ public:
             n += e.kind == kind;
         return n;
     }
+    // The baud rates the line was opened at, in order.
+    QList<int> openedRates() const {
+        QList<int> rates;
+        for (const auto& e : line.events())
+            if (e.kind == MemoryComPort::Event::Kind::Open)
+                rates << e.baudRate;
+        return rates;
+    }
 
     // Runs `action` at every pass of the event loop until it returns true.
     static std::unique_ptr<QTimer> whileRunning(std::function<bool()> action) {

@@ -91,11 +91,7 @@ TEST_F(LoopbackTest, TestsEveryRateUntilTheFirstBadEcho) {
         EXPECT_EQ(text(&window, "lblStatus"), c.status);
         EXPECT_EQ(statusColor(&window), c.color);
         EXPECT_EQ(prefs->IntParameter(Pref::CommunicationsCommPort), c.preferredPort);
-        QList<int> rates;
-        for (const auto& e : line.events())
-            if (e.kind == Kind::Open)
-                rates << e.baudRate;
-        EXPECT_EQ(rates, c.rates);
+        EXPECT_EQ(openedRates(), c.rates);
         EXPECT_EQ(lineEvents(Kind::Close), c.rates.size()); // closed after each rate
         EXPECT_EQ(echo.bytesHeard,
                   250 * (c.rates.size() - 1) + (c.color == QColor(0, 200, 0) ? 250 : 1));
@@ -171,11 +167,7 @@ TEST_F(LoopbackTest, WriteFailureEndsTheTestWithThePortClosed) {
         EXPECT_EQ(statusColor(&window), QColor(255, 0, 0));
         EXPECT_FALSE(child<QTimer>(&window, "timBlink")->isActive()); // the red stays
         EXPECT_EQ(prefs->IntParameter(Pref::CommunicationsCommPort), c.preferredPort);
-        QList<int> rates;
-        for (const auto& e : line.events())
-            if (e.kind == Kind::Open)
-                rates << e.baudRate;
-        EXPECT_EQ(rates, c.rates);
+        EXPECT_EQ(openedRates(), c.rates);
         EXPECT_FALSE(line.isOpen());
         EXPECT_EQ(lineEvents(Kind::Close), c.rates.size());
         EXPECT_TRUE(!line.events().empty() && line.events().back().kind == Kind::Close);

@@ -54,6 +54,17 @@ protected:
         bus.reset();
         LoggerFixture::TearDown();
     }
+    // The sensor's live block held at 12.34 in, 12.36 in unfiltered and 75.2 F, its cycle
+    // count advancing from `firstCycle` with each measurement.
+    bool holdLiveBlock(int firstCycle) {
+        sim::LiveBlock held;
+        held.distance = 3647;           // 12.34 in
+        held.unfilteredDistance = 3652; // 12.36 in
+        held.temperature = 96;          // 24 C, 75.2 F
+        held.cycleCount = firstCycle;
+        held.advanceCycle = true;
+        return bus->sensor().holdLiveBlock(1, held);
+    }
     // Records `count` records, each after a new measurement has arrived; their cycle counts.
     std::vector<int> recordNewMeasurements(frmLogging& w, int count) {
         std::vector<int> cycles;
@@ -70,13 +81,7 @@ protected:
 };
 
 TEST_F(LoggerEndToEnd, RecordsTheSensorsLiveBlockAndSavesCsv) {
-    sim::LiveBlock held;
-    held.distance = 3647;           // 12.34 in
-    held.unfilteredDistance = 3652; // 12.36 in
-    held.temperature = 96;          // 24 C, 75.2 F
-    held.cycleCount = 10;
-    held.advanceCycle = true;
-    ASSERT_TRUE(bus->sensor().holdLiveBlock(1, held));
+    ASSERT_TRUE(holdLiveBlock(10));
 
     frmLogging& w = open(1);
     ASSERT_TRUE(bus->modbus().ProcReadTask(25));
@@ -123,13 +128,7 @@ TEST_F(LoggerEndToEnd, RecordingsHeaderAndRecordsHoldTheirOwnFields) {
     const double maxRange = sensorSetup.Parameter(32);
     EXPECT_NEAR(minRange, 1500 * kInchesPerCount, 0.01);
     EXPECT_NEAR(maxRange, 15000 * kInchesPerCount, 0.01);
-    sim::LiveBlock held;
-    held.distance = 3647;           // 12.34 in
-    held.unfilteredDistance = 3652; // 12.36 in
-    held.temperature = 96;          // 24 C, 75.2 F
-    held.cycleCount = 40;
-    held.advanceCycle = true;
-    ASSERT_TRUE(bus->sensor().holdLiveBlock(1, held));
+    ASSERT_TRUE(holdLiveBlock(40));
     prefs.DoubParameter(Pref::LoggingLoggingRate, 0.04);
 
     frmLogging& w = open(1);

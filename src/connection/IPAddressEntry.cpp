@@ -11,27 +11,44 @@
 
 #include <algorithm>
 
-// An octet field: hands its keys and focus to the entry first.
-class OctetField : public QLineEdit {
+// A field of the entry. A click selects the field's text, as arriving by Tab does, so digits
+// typed after it replace the text instead of going in beside it; a drag still selects part of
+// it. An octet field hands its keys and focus to the entry first.
+class EntryField : public QLineEdit {
 public:
-    OctetField(IPAddressEntry* entry, int index)
+    EntryField(IPAddressEntry* entry, int index)
         : QLineEdit(entry), m_entry(entry), m_index(index) {}
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
-        if (!m_entry->octetKey(m_index, e))
-            QLineEdit::keyPressEvent(e);
+        if (isOctet() && m_entry->octetKey(m_index, e))
+            return;
+        const bool digits = IPAddressEntry::isTypedDigits(e);
+        const QString wanted =
+            digits ? IPAddressEntry::textAfterTyping(this, e->text()) : QString();
+        QLineEdit::keyPressEvent(e);
+        if (digits && text() != wanted)
+            m_entry->refuseKey();
     }
     void focusInEvent(QFocusEvent* e) override {
         QLineEdit::focusInEvent(e);
-        m_entry->fieldChosen();
+        if (isOctet())
+            m_entry->fieldChosen();
     }
     void mousePressEvent(QMouseEvent* e) override {
-        m_entry->fieldChosen();
+        if (isOctet())
+            m_entry->fieldChosen();
         QLineEdit::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QLineEdit::mouseReleaseEvent(e);
+        if (e->button() == Qt::LeftButton && !hasSelectedText())
+            selectAll();
     }
 
 private:
+    bool isOctet() const { return m_index < 4; }
+
     IPAddressEntry* m_entry;
     int m_index;
 };
@@ -151,7 +168,7 @@ IPAddressEntry::IPAddressEntry(QWidget* parent)
 
     const int octetLeft[4] = {1080, 1560, 2040, 2520};
     for (int i = 0; i < 4; ++i) {
-        QLineEdit* field = new OctetField(this, i);
+        QLineEdit* field = new EntryField(this, i);
         placeField(field, QStringLiteral("SftMask1(%1)").arg(i), octetLeft[i], 360, 375);
         field->setMaxLength(kPasteRoom);
         field->setValidator(new OctetValidator(field));
@@ -162,7 +179,7 @@ IPAddressEntry::IPAddressEntry(QWidget* parent)
         connect(field, &QLineEdit::textEdited, this, [this, i] { octetEdited(i); });
         m_fields[i] = field;
     }
-    m_fields[4] = new QLineEdit(this);
+    m_fields[4] = new EntryField(this, 4);
     placeField(m_fields[4], QStringLiteral("SftMask1(4)"), 1080, 720, 615);
     m_fields[4]->setMaxLength(kPortDigits);
     m_fields[4]->setValidator(new DigitFieldValidator(kPortDigits, kPortMax, m_fields[4]));
@@ -284,13 +301,29 @@ bool IPAddressEntry::IsValidIP(const QString& text) {
 
 // --- typing in the octet fields ---
 
+bool IPAddressEntry::isTypedDigits(const QKeyEvent* e, bool dots) {
+    const QString text = e->text();
+    return !text.isEmpty() &&
+           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+           std::all_of(text.begin(), text.end(),
+                       [dots](QChar c) { return IsDigitChar(c) || (dots && c == u'.'); });
+}
+
+QString IPAddressEntry::textAfterTyping(const QLineEdit* field, const QString& typed) {
+    QString text = field->text();
+    if (field->hasSelectedText())
+        return text.replace(field->selectionStart(), field->selectedText().size(), typed);
+    return text.insert(field->cursorPosition(), typed);
+}
+
+void IPAddressEntry::refuseKey() {
+    QApplication::beep();
+    emit keyRefused();
+}
+
 bool IPAddressEntry::octetKey(int index, QKeyEvent* e) {
     const QString text = e->text();
-    const bool typed =
-        !text.isEmpty() &&
-        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
-        std::all_of(text.begin(), text.end(), [](QChar c) { return IsDigitChar(c) || c == u'.'; });
-    if (typed) {
+    if (isTypedDigits(e, true)) {
         // Several characters in one key event (key compression, a typing tool) are typed one by
         // one, each into the field that has the focus by then.
         int at = index;
@@ -325,9 +358,13 @@ void IPAddressEntry::typeChar(int index, QChar c) {
     }
     m_enteredFull = -1;
     QLineEdit* field = m_fields[index];
-    const QString before = field->text();
+    const QString wanted = textAfterTyping(field, QString(c));
     field->insert(QString(c)); // the validator refuses a digit too many or a value above 255
-    if (index < 3 && field->text() != before && field->text().size() == kOctetDigits &&
+    if (field->text() != wanted) {
+        refuseKey();
+        return;
+    }
+    if (index < 3 && field->text().size() == kOctetDigits &&
         field->cursorPosition() == kOctetDigits) {
         moveTo(index + 1, true);
         m_enteredFull = index + 1;
@@ -394,7 +431,7 @@ void IPAddressEntry::octetEdited(int index) {
         index + groups.size() <= 4 && std::all_of(groups.begin(), groups.end(), isOctet);
     if (!usable) {
         field->setText(m_plainText[index]);
-        QApplication::beep();
+        refuseKey();
         return;
     }
     for (qsizetype g = 0; g < groups.size(); ++g)

@@ -3,7 +3,9 @@
 // Configuration" with four octet fields and a TCP port field. It gives the address as dotted
 // text, spreads dotted text over the fields and checks whether a text is a valid dotted address.
 //
-// The octet fields take an address the way it is usually typed: "." and a third digit move on to
+// A click into a field selects its text, as arriving by Tab does, so what is typed next replaces
+// it; a typed digit that a field cannot take is refused with a beep (and keyRefused). The octet
+// fields take an address the way it is usually typed: "." and a third digit move on to
 // the next octet field, Backspace in an empty field (or at its start) goes back to the one
 // before, and a dotted address typed or pasted into any octet field is spread over all four.
 // The port field takes at most four digits.
@@ -21,7 +23,7 @@
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class OctetField;
+class EntryField;
 
 class IPAddressEntry : public QGroupBox {
     Q_OBJECT
@@ -84,14 +86,24 @@ public:
     // nothing is left.
     static QString DigitsOnly(const QString& text);
 
+    // True for a key that types digits (and dots, when asked) without a command modifier.
+    static bool isTypedDigits(const QKeyEvent* e, bool dots = false);
+    // The field's text once `typed` has gone in at the cursor, over the selection.
+    static QString textAfterTyping(const QLineEdit* field, const QString& typed);
+
     // Widest values of the fields.
     static constexpr int kOctetDigits = 3;
     static constexpr int kOctetMax = 255;
     static constexpr int kPortDigits = 4;
     static constexpr int kPortMax = 9999;
 
+signals:
+    // A typed key was refused (beeped): a digit too many, a value too large, an unusable paste.
+    void keyRefused();
+
 private:
-    friend class OctetField;
+    friend class EntryField;
+    void refuseKey();
     void markChanged() { m_PropertiesChanged = true; }
 
     // Typing in the octet fields. A key the entry takes itself gives true.

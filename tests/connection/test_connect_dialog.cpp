@@ -205,6 +205,45 @@ TEST_P(EnteredAddress, ConnectsToTheAddressTypedOrPasted) {
     }
 }
 
+// A click into a field, wherever it lands, and the address and port typed after it, as a user
+// enters them without selecting first: Connect goes to what was typed.
+TEST_P(EnteredAddress, ConnectsToTheAddressTypedAfterAClickAnywhereInAField) {
+    const auto keys = [](QWidget* window, const QString& text) {
+        for (QChar c : text)
+            QTest::keyClick(window->windowHandle(), c.toLatin1());
+    };
+    const auto clickAt = [](QLineEdit* field, bool rightEdge) {
+        const int x = rightEdge ? field->width() - 3 : field->width() / 2;
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(x, field->height() / 2));
+    };
+    for (const char* stored : {"0.0.0.0", "127.9.9.9"}) {
+        for (const bool rightEdge : {false, true}) {
+            SCOPED_TRACE(std::string(stored) + (rightEdge ? ", at the right edge" : ", midway"));
+            prefs->StrParameter(Pref::CommunicationsIPAddress, QString::fromLatin1(stored));
+            prefs->IntParameter(Pref::CommunicationsIPPort, 1);
+            gConnectionDescription.clear();
+            auto dialog = openDialog();
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+            auto* entry = dialog->findChild<IPAddressEntry*>("ipAddress");
+
+            clickAt(entry->octetField(0), rightEdge);
+            keys(dialog.get(), "127.0.0.1");
+            clickAt(entry->portField(), rightEdge);
+            keys(dialog.get(), QString::number(sim->tcpPort()));
+            EXPECT_EQ(entry->IPAddressFull(), "127.0.0.1");
+            EXPECT_EQ(entry->TCIPPort(), sim->tcpPort());
+
+            QTest::mouseClick(button(*dialog, "cmdConnect"), Qt::LeftButton);
+            expectConnected(*dialog);
+            EXPECT_EQ(gConnectionDescription,
+                      QStringLiteral("IP:127.0.0.1 Port:%1").arg(sim->tcpPort()));
+            gModbus->CloseBus();
+            gSensorSetup->SensorConnected(false);
+        }
+    }
+}
+
 enum class Only { Both, Serial, TcpIp };
 
 struct FailureCase {

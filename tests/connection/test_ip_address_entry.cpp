@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -257,6 +258,83 @@ TEST_F(TypingFixture, PastedAddressIsSpreadOverTheFields) {
         EXPECT_EQ(focused(), c.focus);
         EXPECT_EQ(entry.portField()->text(), "502");
     }
+}
+
+// A click anywhere in a field selects its text, so an address typed after it replaces what the
+// fields held, whichever field text and whichever place the click found.
+TEST_F(TypingFixture, AClickSelectsTheFieldSoTypedDigitsReplaceIt) {
+    enum class At { Middle, RightEdge };
+    const auto click = [](QLineEdit* field, At at) {
+        const int x = at == At::Middle ? field->width() / 2 : field->width() - 3;
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(x, field->height() / 2));
+    };
+    for (const char* stored : {"0.0.0.0", "127.0.0.0"}) {
+        for (const At at : {At::Middle, At::RightEdge}) {
+            for (const char* typed : {"127.0.0.1", "10.0.0.5"}) {
+                SCOPED_TRACE(std::string(typed) + " over " + stored +
+                             (at == At::Middle ? ", clicked in the middle" : ", at the right"));
+                entry.IPAddressFull(QString::fromLatin1(stored));
+                entry.TCIPPort(1);
+                click(entry.octetField(0), at);
+                ASSERT_EQ(focused(), 0);
+                EXPECT_EQ(entry.octetField(0)->selectedText(), entry.octetField(0)->text());
+                type(QString::fromLatin1(typed));
+                EXPECT_EQ(entry.IPAddressFull(), QString::fromLatin1(typed));
+                EXPECT_EQ(focused(), 3);
+
+                click(entry.portField(), at);
+                ASSERT_EQ(focused(), 4);
+                type("5020");
+                EXPECT_EQ(entry.TCIPPort(), 5020);
+            }
+        }
+    }
+    // A double-click selects too, and a second click into the field still selects it all.
+    entry.IPAddressFull("10.20.30.40");
+    QTest::mouseDClick(entry.octetField(1), Qt::LeftButton);
+    EXPECT_EQ(entry.octetField(1)->selectedText(), "20");
+    click(entry.octetField(1), At::RightEdge);
+    EXPECT_EQ(entry.octetField(1)->selectedText(), "20");
+}
+
+// A digit that a field cannot take is refused with a sign, never dropped without one; a digit
+// that replaces the same digit selected is not refused.
+TEST_F(TypingFixture, ADigitAFieldCannotTakeIsRefusedWithABeep) {
+    QSignalSpy refused(&entry, &IPAddressEntry::keyRefused);
+    entry.IPAddressFull("127.0.0.1");
+    entry.TCIPPort(1234);
+    const struct {
+        QLineEdit* field;
+        const char* keys;
+        const char* text;
+        int refusals;
+    } cases[] = {
+        {entry.octetField(0), "4", "127", 1}, // a fourth digit
+        {entry.octetField(3), "9", "19", 0},  // the cursor after the 1
+        {entry.octetField(3), "9", "199", 0}, // the third digit
+        {entry.octetField(3), "9", "199", 1}, // full
+        {entry.octetField(2), "3", "3", 0},   // clicked: its 0 selected and replaced
+        {entry.portField(), "5", "1234", 1},  // a fifth digit
+    };
+    int total = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + " into " + c.field->objectName().toStdString());
+        if (c.field == entry.octetField(2)) {
+            QTest::mouseClick(c.field, Qt::LeftButton);
+        } else {
+            c.field->setFocus();
+            c.field->end(false);
+        }
+        type(QString::fromLatin1(c.keys));
+        EXPECT_EQ(c.field->text(), c.text);
+        total += c.refusals;
+        EXPECT_EQ(refused.count(), total);
+    }
+    // Selected, the same digit typed over itself is taken.
+    QTest::mouseClick(entry.octetField(2), Qt::LeftButton);
+    type("3");
+    EXPECT_EQ(entry.octetField(2)->text(), "3");
+    EXPECT_EQ(refused.count(), total);
 }
 
 // Characters that arrive in one key event (key compression, typing tools) count as typed.

@@ -179,11 +179,13 @@ TEST(SimBootLoaderProgram, PowerLinesOnStandardInput) {
     line.send(1, readPdu(800, 1));
     EXPECT_TRUE(line.readUntil([](const QByteArray&) { return false; }, 300).isEmpty());
 
+    // One power-on signs on for its second: 50 bytes at 20 ms, however late they are read.
     sim.write("power on\n");
     sim.waitForBytesWritten(20000);
+    constexpr int kSignOnBytes = 50;
     const QByteArray signOn =
-        line.readUntil([](const QByteArray& b) { return b.count('h') >= 3; }, 10000);
-    EXPECT_EQ(signOn, "hhh");
+        line.readUntil([](const QByteArray& b) { return b.size() >= kSignOnBytes; }, 20000);
+    EXPECT_EQ(signOn, QByteArray(kSignOnBytes, 'h'));
     // After its second the sensor answers Modbus again.
     std::optional<QByteArray> answer;
     for (int i = 0; i < 20 && !answer; ++i)

@@ -151,15 +151,37 @@ TEST_P(PolledHold, TakesThePollPeriodAndKeepsThePollingChoice) {
     }
 }
 
-// The address as a user enters it: typed into the first octet field over the stored default,
-// or pasted into another octet field; then the port. Connect then goes there.
-class EnteredAddress : public ConnectDialog {};
-
-TEST_P(EnteredAddress, ConnectsToTheAddressTypedOrPasted) {
-    const auto keys = [](QWidget* window, const QString& text) {
+// The address as a user enters it, over the stored address and port 1: keys go to the field
+// that has the focus, as real key presses do; Connect then goes to the simulator at 127.0.0.1.
+class EnteredAddress : public ConnectDialog {
+protected:
+    std::unique_ptr<frmConnectSensor> openOver(const char* stored) {
+        prefs->StrParameter(Pref::CommunicationsIPAddress, QString::fromLatin1(stored));
+        prefs->IntParameter(Pref::CommunicationsIPPort, 1);
+        gConnectionDescription.clear();
+        auto dialog = openDialog();
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        return dialog;
+    }
+    static void keys(QWidget* window, const QString& text) {
         for (QChar c : text)
             QTest::keyClick(window->windowHandle(), c.toLatin1());
-    };
+    }
+    void connectToTheSimulator(frmConnectSensor& dialog) {
+        QTest::mouseClick(button(dialog, "cmdConnect"), Qt::LeftButton);
+        expectConnected(dialog);
+        EXPECT_EQ(gConnectionDescription,
+                  QStringLiteral("IP:127.0.0.1 Port:%1").arg(sim->tcpPort()));
+        EXPECT_EQ(prefs->StrParameter(Pref::CommunicationsIPAddress), "127.0.0.1");
+        EXPECT_EQ(prefs->IntParameter(Pref::CommunicationsIPPort), sim->tcpPort());
+        gModbus->CloseBus();
+        gSensorSetup->SensorConnected(false);
+    }
+};
+
+// Typed into the first octet field, or pasted into another, each selected with Ctrl+A first.
+TEST_P(EnteredAddress, ConnectsToTheAddressTypedOrPasted) {
     const auto ctrl = [](char letter, const char* text) {
         QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(),
                             Qt::Key(Qt::Key_A + (letter - 'a')), QString::fromLatin1(text),
@@ -172,12 +194,7 @@ TEST_P(EnteredAddress, ConnectsToTheAddressTypedOrPasted) {
     } cases[] = {{"typed into the first field", 0, false}, {"pasted into the third", 2, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        prefs->StrParameter(Pref::CommunicationsIPAddress, QStringLiteral("0.0.0.0"));
-        prefs->IntParameter(Pref::CommunicationsIPPort, 1);
-        gConnectionDescription.clear();
-        auto dialog = openDialog();
-        dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        auto dialog = openOver("0.0.0.0");
         auto* entry = dialog->findChild<IPAddressEntry*>("ipAddress");
         ASSERT_EQ(entry->IPAddressFull(), "0.0.0.0");
 
@@ -193,25 +210,13 @@ TEST_P(EnteredAddress, ConnectsToTheAddressTypedOrPasted) {
         ctrl('a', "\x01");
         keys(dialog.get(), QString::number(sim->tcpPort()));
         EXPECT_EQ(entry->IPAddressFull(), "127.0.0.1");
-
-        QTest::mouseClick(button(*dialog, "cmdConnect"), Qt::LeftButton);
-        expectConnected(*dialog);
-        EXPECT_EQ(gConnectionDescription,
-                  QStringLiteral("IP:127.0.0.1 Port:%1").arg(sim->tcpPort()));
-        EXPECT_EQ(prefs->StrParameter(Pref::CommunicationsIPAddress), "127.0.0.1");
-        EXPECT_EQ(prefs->IntParameter(Pref::CommunicationsIPPort), sim->tcpPort());
-        gModbus->CloseBus();
-        gSensorSetup->SensorConnected(false);
+        connectToTheSimulator(*dialog);
     }
 }
 
 // A click into a field, wherever it lands, and the address and port typed after it, as a user
-// enters them without selecting first: Connect goes to what was typed.
+// enters them without selecting first.
 TEST_P(EnteredAddress, ConnectsToTheAddressTypedAfterAClickAnywhereInAField) {
-    const auto keys = [](QWidget* window, const QString& text) {
-        for (QChar c : text)
-            QTest::keyClick(window->windowHandle(), c.toLatin1());
-    };
     const auto clickAt = [](QLineEdit* field, bool rightEdge) {
         const int x = rightEdge ? field->width() - 3 : field->width() / 2;
         QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(x, field->height() / 2));
@@ -219,27 +224,15 @@ TEST_P(EnteredAddress, ConnectsToTheAddressTypedAfterAClickAnywhereInAField) {
     for (const char* stored : {"0.0.0.0", "127.9.9.9"}) {
         for (const bool rightEdge : {false, true}) {
             SCOPED_TRACE(std::string(stored) + (rightEdge ? ", at the right edge" : ", midway"));
-            prefs->StrParameter(Pref::CommunicationsIPAddress, QString::fromLatin1(stored));
-            prefs->IntParameter(Pref::CommunicationsIPPort, 1);
-            gConnectionDescription.clear();
-            auto dialog = openDialog();
-            dialog->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+            auto dialog = openOver(stored);
             auto* entry = dialog->findChild<IPAddressEntry*>("ipAddress");
-
             clickAt(entry->octetField(0), rightEdge);
             keys(dialog.get(), "127.0.0.1");
             clickAt(entry->portField(), rightEdge);
             keys(dialog.get(), QString::number(sim->tcpPort()));
             EXPECT_EQ(entry->IPAddressFull(), "127.0.0.1");
             EXPECT_EQ(entry->TCIPPort(), sim->tcpPort());
-
-            QTest::mouseClick(button(*dialog, "cmdConnect"), Qt::LeftButton);
-            expectConnected(*dialog);
-            EXPECT_EQ(gConnectionDescription,
-                      QStringLiteral("IP:127.0.0.1 Port:%1").arg(sim->tcpPort()));
-            gModbus->CloseBus();
-            gSensorSetup->SensorConnected(false);
+            connectToTheSimulator(*dialog);
         }
     }
 }

@@ -37,7 +37,7 @@ constexpr long rgb(int r, int g, int b) {
 constexpr long kOddRows = rgb(194, 213, 252);
 constexpr long kFocus = rgb(255, 247, 200);
 
-void setBackColor(QWidget* w, long color) {
+void setBackColor(QWidget* w, long color, bool fill = true) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, Colors::fromColorRef(color));
     w->setPalette(pal);
@@ -45,7 +45,7 @@ void setBackColor(QWidget* w, long color) {
     // otherwise, which drew them as grey strips on a coloured window.
     if (qobject_cast<QAbstractButton*>(w))
         w->setBackgroundRole(QPalette::Window);
-    w->setAutoFillBackground(true);
+    w->setAutoFillBackground(fill);
 }
 
 // Kinds whose inside belongs to the control and is not walked.
@@ -57,6 +57,16 @@ bool isContainer(short kind) {
 bool isQtComposite(const QWidget* w) {
     return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
            qobject_cast<const QAbstractScrollArea*>(w);
+}
+
+// The style draws a frame's inside a shade darker than the frame's colour, so a control in a
+// frame filled with the form colour would show as a lighter strip there. Such a control keeps
+// the colour it records but leaves its background unfilled: it shows what it sits on.
+bool insideFrame(const QWidget* w, const QWidget* form) {
+    for (const QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+        if (GetControlType(p) == KindFrame)
+            return true;
+    return false;
 }
 
 void collect(QWidget* parent, QList<QWidget*>& out) {
@@ -135,6 +145,7 @@ void SetControlStyles(QWidget* form) {
         return;
     SetFormBackColor(form);
     for (QWidget* w : FormControls(form)) {
+        const bool inFrame = insideFrame(w, form);
         switch (GetControlType(w)) {
         case KindListBox:
             if (auto* l = qobject_cast<ChoiceList*>(w)) {
@@ -146,6 +157,8 @@ void SetControlStyles(QWidget* form) {
             if (auto* m = qobject_cast<MaskedEdit*>(w)) {
                 m->setBackColorFocus(kFocus);
                 m->setCaptionBackColor(gFormBackColor);
+                if (inFrame)
+                    m->caption()->setAutoFillBackground(false);
                 m->setUseThemes(false);
             }
             break;
@@ -156,13 +169,16 @@ void SetControlStyles(QWidget* form) {
             w->setAutoFillBackground(false); // transparent
             break;
         case KindMyLabel:
-            if (auto* l = qobject_cast<MyLabel*>(w))
+            if (auto* l = qobject_cast<MyLabel*>(w)) {
                 l->setBackColor(gFormBackColor);
+                if (inFrame)
+                    l->setBackStyle(0); // transparent
+            }
             break;
         case KindFrame:
         case KindOptionButton:
         case KindCheckBox:
-            setBackColor(w, gFormBackColor);
+            setBackColor(w, gFormBackColor, !inFrame);
             break;
         default:
             break;

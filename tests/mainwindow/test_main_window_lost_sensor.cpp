@@ -34,10 +34,19 @@ TEST_F(MainWindow, ATcpSensorThatRestartsIsPolledAgainAndTheNoticeGoes) {
     simulator->stop();
     ASSERT_TRUE(Wait::until([&] { return lostNoticeShown(form); }, 15000));
 
+    // Back on its port: the first attempt to connect again reads; before it only the lost
+    // connection's error (an attempt refused before the sensor was back, or one held back by
+    // the poll period), never a request that waited in vain.
+    TaskEventLog log(gModbus->MB());
     ASSERT_TRUE(simulator->start());
     ASSERT_EQ(simulator->tcpPort(), port);
     EXPECT_TRUE(Wait::until([&] { return !lostNoticeShown(form); }, 15000));
     EXPECT_TRUE(gSensorSetup->SensorConnected());
+    const std::vector<int> codes = log.codesUntilReading(0);
+    ASSERT_FALSE(codes.empty());
+    for (size_t i = 0; i + 1 < codes.size(); ++i)
+        EXPECT_EQ(codes[i], ModbusMaster::TcpConnectionFailed) << "event " << i;
+    EXPECT_EQ(codes.back(), ModbusMaster::Ok);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 

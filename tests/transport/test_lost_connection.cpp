@@ -294,13 +294,20 @@ TEST_F(PeerRestart, PollingResumesByItselfWhenTheSensorIsBack) {
     EXPECT_EQ(modbus.ErrorString().toStdString(), "Error(31) TCP/IP Connection failed");
     EXPECT_TRUE(modbus.MB()->isOpen());
 
-    // It comes back on its port: the task's next request connects again and reads.
+    // It comes back on its port: the task's next attempt connects again and its request
+    // reads. Before it only the lost connection's error (an attempt refused before the sensor
+    // was back, or one held back by the period), never a request that waited in vain.
+    TaskEventLog log(modbus.MB());
     ASSERT_TRUE(sensor->start());
     ASSERT_EQ(sensor->tcpPort(), port);
     sensor->clearRequestLog();
     const int readingsBefore = task.readings;
     ASSERT_TRUE(Wait::until([&] { return task.readings > readingsBefore; }, 10000))
         << modbus.ErrorString().toStdString();
+    const std::vector<int> codes = log.codesUntilReading(0);
+    for (size_t i = 0; i + 1 < codes.size(); ++i)
+        EXPECT_EQ(codes[i], ModbusMaster::TcpConnectionFailed) << "event " << i;
+    EXPECT_EQ(codes.back(), ModbusMaster::Ok);
 
     // One-shot requests go on the same connection, one at a time with the task's.
     auto regs = image();
@@ -351,12 +358,19 @@ TEST_F(PeerRestart, AtMostOneAttemptToReconnectPerTaskPeriod) {
     ASSERT_TRUE(Wait::until([&] { return task.errors >= errorsAfterSecond + 3; }, 15000));
     EXPECT_EQ(attempts, 2);
 
-    // The sensor back, a period later: readings again.
+    // The sensor back, a period later: the one attempt then connects and its request reads.
     gateway.close();
     ASSERT_TRUE(sensor->start());
+    TaskEventLog log(modbus.MB());
+    const int attemptsBack = modbus.MB()->reopenAttempts();
     clock.advance(kTcpPeriodMs);
     const int readingsBefore = task.readings;
     EXPECT_TRUE(Wait::until([&] { return task.readings > readingsBefore; }, 10000));
+    const std::vector<int> codes = log.codesUntilReading(0);
+    for (size_t i = 0; i + 1 < codes.size(); ++i)
+        EXPECT_EQ(codes[i], ModbusMaster::TcpConnectionFailed) << "event " << i;
+    EXPECT_EQ(log.firstAfterAttempt(attemptsBack), ModbusMaster::Ok);
+    EXPECT_EQ(modbus.MB()->reopenAttempts(), attemptsBack + 1);
 }
 
 // A connection that does not come up is given up within the request's time-out.

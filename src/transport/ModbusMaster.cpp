@@ -4,6 +4,7 @@
 #include "platform/ComPortMap.h"
 #include "transport/ModbusTcpLink.h"
 
+#include <QFileInfo>
 #include <QModbusDataUnit>
 #include <QModbusPdu>
 #include <QModbusReply>
@@ -228,7 +229,8 @@ void ModbusMaster::open() {
     client_->setNumberOfRetries(0);
     if (auto* serial = qobject_cast<QSerialPort*>(rtu->device())) {
         // Qt's port keeps retrying a write to a device that has gone, without a pause and for
-        // ever: close it. From the event loop, as the port is inside its own notification here.
+        // ever: close it, the bus staying open for a later request to open the port again.
+        // From the event loop, as the port is inside its own notification here.
         connect(serial, &QSerialPort::errorOccurred, this,
                 [this, rtu, serial](QSerialPort::SerialPortError error) {
                     if (!serialDeviceGone(serial, error))
@@ -237,8 +239,10 @@ void ModbusMaster::open() {
                         this,
                         [this, client = QPointer<QModbusClient>(rtu)] {
                             if (client && client == client_ &&
-                                client->state() != QModbusDevice::UnconnectedState)
+                                client->state() != QModbusDevice::UnconnectedState) {
+                                serialLost_ = true;
                                 client->disconnectDevice();
+                            }
                         },
                         Qt::QueuedConnection);
                 });
@@ -323,17 +327,40 @@ int ModbusMaster::taskPeriodMs() const {
     return period;
 }
 
-bool ModbusMaster::reopenTcp() {
+bool ModbusMaster::reopenDue() {
     // A sensor that stays away is asked again at the task's pace, never faster.
     const int64_t now = Clock::nowMs();
-    if (reconnectTried_ && now - lastReconnectMs_ < taskPeriodMs())
+    if (reopenTried_ && now - lastReopenMs_ < taskPeriodMs())
         return false;
-    reconnectTried_ = true;
-    lastReconnectMs_ = now;
+    reopenTried_ = true;
+    lastReopenMs_ = now;
+    ++reopenAttempts_;
+    return true;
+}
+
+bool ModbusMaster::reopenTcp() {
+    if (!reopenDue())
+        return false;
     reconnecting_ = true;
     reconnectHandle_ = onWire_;
     reconnectGeneration_ = onWireGeneration_;
     tcp_->connectToHost(ipAddress(), tcpPort_);
+    return true;
+}
+
+bool ModbusMaster::reopenSerial() {
+    if (!client_ || !reopenDue())
+        return false;
+    // Looked up again: the number's path is often a link, and the device behind it may have
+    // changed (an adapter plugged into another socket). A missing one costs a look, no open.
+    const QString device = ComPortMap::instance().devicePath(port_);
+    if (device.isEmpty() || !QFileInfo::exists(device))
+        return false;
+    client_->setConnectionParameter(QModbusDevice::SerialPortNameParameter, device);
+    // Qt opens a serial port at once.
+    if (!client_->connectDevice() || client_->state() != QModbusDevice::ConnectedState)
+        return false;
+    serialLost_ = false;
     return true;
 }
 
@@ -355,7 +382,7 @@ bool ModbusMaster::isConnecting() const {
 bool ModbusMaster::isOpen() const {
     if (tcp_)
         return tcp_->isConnected() || tcpLost_;
-    return client_ && client_->state() == QModbusDevice::ConnectedState;
+    return client_ && (client_->state() == QModbusDevice::ConnectedState || serialLost_);
 }
 
 void ModbusMaster::close() {
@@ -371,7 +398,8 @@ void ModbusMaster::dropClient() {
     connecting_ = false;
     tcpLost_ = false;
     reconnecting_ = false;
-    reconnectTried_ = false;
+    serialLost_ = false;
+    reopenTried_ = false;
     // Everything pending ends now: one-shot requests with a connection error, task requests
     // silently (a closed bus has no task).
     const short lost = connectionLostCode();
@@ -553,8 +581,13 @@ void ModbusMaster::send(int handle) {
         return;
     }
 
+    if (serialLost_ && !reopenSerial()) {
+        failQueued(handle, connectionLostCode());
+        return;
+    }
+    const bool connected = client_ && client_->state() == QModbusDevice::ConnectedState;
     QModbusReply* reply = nullptr;
-    if (isOpen()) {
+    if (connected) {
         if (req.write) {
             reply = client_->sendRawRequest(
                 QModbusRequest(QModbusRequest::WriteMultipleRegisters,
@@ -569,7 +602,7 @@ void ModbusMaster::send(int handle) {
     if (reply)
         ++requestsSent_;
     if (!reply) {
-        failQueued(handle, isOpen() ? short(WriteError) : connectionLostCode());
+        failQueued(handle, connected ? short(WriteError) : connectionLostCode());
         return;
     }
     reply_ = reply;

@@ -9,8 +9,11 @@
 //   over TCP that timer is the time-out.
 // - Nothing retries. Every register write goes out as function 16, reads as function 3.
 // - A serial port whose device has gone (an adapter pulled, the line hung up) is closed at
-//   once: the request on the wire ends with a connection error, and so does every later one
-//   until the bus is opened again.
+//   once and the request on the wire ends with a connection error; the bus stays open. A
+//   later request opens the port again, at most once per period of a running task, on the
+//   device its COM number names then: a device still missing fails the request at once with
+//   the same error (only a look at the file system, nothing on the line); a device that is
+//   back is opened and the request goes out on it.
 // - A TCP connection that the peer closed is opened again for the next request, at most once
 //   per period of a running task; the attempt and the request together are bounded by the
 //   time-out, and the request waits on the wire for the connection, so never two are there.
@@ -106,8 +109,8 @@ public:
     short openResult() const { return openResult_; }
     // True while the connection attempt of open() runs.
     bool isConnecting() const;
-    // True from a successful open until close; over TCP also while a connection the peer
-    // closed waits to be opened again by the next request.
+    // True from a successful open until close, also while a lost connection or serial device
+    // waits to be opened again by the next request.
     bool isOpen() const;
     // Closes at once; requests still pending end with a connection error, task requests
     // without an event.
@@ -146,6 +149,8 @@ public:
 
     // What the last request sent on the wire looked like, for diagnostics.
     int requestsSent() const { return requestsSent_; }
+    // How often a lost connection or serial device has been tried again since construction.
+    int reopenAttempts() const { return reopenAttempts_; }
 
 signals:
     // A request of a task completed; its values are there until the next one completes.
@@ -188,9 +193,15 @@ private:
     void onTcpClosed();
     // Puts the request on the wire over the TCP connection.
     void transmitTcp(int handle);
+    // True, and counts an attempt, when a lost connection or device may be tried again now:
+    // at most once per task period.
+    bool reopenDue();
     // Opens a TCP connection that the peer closed again for the request on the wire; false
     // when an attempt was made less than a task period ago.
     bool reopenTcp();
+    // Opens the serial port of a device that had gone again; false when an attempt was made
+    // less than a task period ago, the device is still missing or the port does not open.
+    bool reopenSerial();
     // The longest period of a running task (0 without one).
     int taskPeriodMs() const;
     short codeForReply(QModbusReply* reply, const Request& req, QList<qint16>* words) const;
@@ -223,8 +234,12 @@ private:
     bool reconnecting_ = false;
     int reconnectHandle_ = -1;
     uint64_t reconnectGeneration_ = 0;
-    bool reconnectTried_ = false;
-    int64_t lastReconnectMs_ = 0;
+    // Serial: the port's device has gone and the port is closed (opened again by a request).
+    bool serialLost_ = false;
+    // The last attempt to open a lost connection or port again, on Clock.
+    bool reopenTried_ = false;
+    int64_t lastReopenMs_ = 0;
+    int reopenAttempts_ = 0;
 
     std::map<int, Request> requests_;
     std::deque<int> line_; // handles waiting for the wire, first in first out

@@ -1,10 +1,12 @@
 // The main window with a sensor that goes away under the live readings, against the simulated
 // sensor stopped and started again: the watchdog reports it; a TCP/IP sensor that comes back
 // on its port is polled again by itself and the notice goes; a serial device that has gone
-// leaves the program idle (no spinning on the dead port) until the user disconnects.
+// leaves the program idle (no spinning on the dead port), and once it is back under the name
+// its COM number gives it is polled again by itself and the notice goes.
 #include "MainWindowFixture.h"
-#include "platform/ComPortMap.h"
 
+#include "support/DeviceLink.h"
+#include "support/TaskEventLog.h"
 #include "support/ThreadCounters.h"
 
 #include <QElapsedTimer>
@@ -32,26 +34,38 @@ TEST_F(MainWindow, ATcpSensorThatRestartsIsPolledAgainAndTheNoticeGoes) {
     simulator->stop();
     ASSERT_TRUE(Wait::until([&] { return lostNoticeShown(form); }, 15000));
 
+    // Back on its port: the first attempt to connect again reads; before it only the lost
+    // connection's error (an attempt refused before the sensor was back, or one held back by
+    // the poll period), never a request that waited in vain.
+    TaskEventLog log(gModbus->MB());
     ASSERT_TRUE(simulator->start());
     ASSERT_EQ(simulator->tcpPort(), port);
     EXPECT_TRUE(Wait::until([&] { return !lostNoticeShown(form); }, 15000));
     EXPECT_TRUE(gSensorSetup->SensorConnected());
+    const std::vector<int> codes = log.codesUntilReading(0);
+    ASSERT_FALSE(codes.empty());
+    for (size_t i = 0; i + 1 < codes.size(); ++i)
+        EXPECT_EQ(codes[i], ModbusMaster::TcpConnectionFailed) << "event " << i;
+    EXPECT_EQ(codes.back(), ModbusMaster::Ok);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
-TEST_F(MainWindow, ASerialSensorThatIsGoneLeavesTheProgramIdleUntilDisconnect) {
+TEST_F(MainWindow, ASerialSensorThatIsGoneLeavesTheProgramIdleAndIsPolledAgainWhenItIsBack) {
     sim::SimOptions options;
     options.pty = true;
     options.baudRate = 9600;
     sim::SimulatedSensor simulator(options);
     ASSERT_TRUE(simulator.start());
-    ComPortMap::instance().addEntry(kComPort, simulator.ptyPath());
+    DeviceLink link(kComPort);
+    ASSERT_TRUE(link.pointAt(simulator.ptyPath()));
     load(QStringLiteral("AUTO COM1,%1,0").arg(kComPort));
     showAndActivate();
     ASSERT_TRUE(Wait::until([] { return gSensorSetup && gSensorSetup->SensorConnected(); }, 15000))
         << boxes.texts().join(" | ").toStdString();
     ASSERT_EQ(gCurrentView, 1);
+    TaskEventLog log(gModbus->MB());
 
+    ASSERT_TRUE(link.pointAway());
     simulator.stop();
     ASSERT_TRUE(Wait::until([&] { return lostNoticeShown(form); }, 15000));
 
@@ -71,9 +85,21 @@ TEST_F(MainWindow, ASerialSensorThatIsGoneLeavesTheProgramIdleUntilDisconnect) {
     EXPECT_TRUE(lostNoticeShown(form));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 
+    // The device back under a new name: the first look for it opens the port and reads, and
+    // the notice goes with no Disconnect.
+    ASSERT_TRUE(simulator.start());
+    ASSERT_TRUE(link.pointAt(simulator.ptyPath()));
+    const int attemptsBack = gModbus->MB()->reopenAttempts();
+    const size_t eventsBack = log.size();
+    EXPECT_TRUE(Wait::until([&] { return !lostNoticeShown(form); }, 15000));
+    EXPECT_GT(log.readingsSince(eventsBack), 0);
+    EXPECT_EQ(log.firstAfterAttempt(attemptsBack), ModbusMaster::Ok);
+    EXPECT_EQ(gModbus->MB()->reopenAttempts(), attemptsBack + 1);
+    EXPECT_TRUE(gSensorSetup->SensorConnected());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+
     form->mnuDisconnect_Click();
     EXPECT_FALSE(gSensorSetup->SensorConnected());
-    ComPortMap::instance().removeEntry(kComPort);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // The logger opened from the Sensor view records what the simulated sensor's cyclic read
-// delivers, and saves it as CSV.
+// delivers, and saves it as CSV; a recording over the serial line across a gap in which the
+// sensor's device was away holds live readings again after it.
 #include "LoggerFixture.h"
 #include "platform/Wait.h"
 #include "sensor/LiveDataRouting.h"
+#include "support/DeviceLink.h"
 #include "support/SimBus.h"
+#include "support/TaskEventLog.h"
 #include "transport/clsModbus.h"
 
 #include <QDate>
@@ -41,9 +44,17 @@ class LoggerEndToEnd : public LoggerFixture {
 protected:
     void SetUp() override {
         LoggerFixture::SetUp();
-        bus = std::make_unique<SimBus>(SimTransport::Tcp);
+        startBus(SimTransport::Tcp);
+    }
+    void startBus(SimTransport transport) {
+        bus = std::make_unique<SimBus>(transport);
         QString error;
         ASSERT_TRUE(bus->start(&error)) << error.toStdString();
+        if (transport == SimTransport::Pty) {
+            // The device reached through a link, as /dev/serial/by-id names an adapter.
+            link = std::make_unique<DeviceLink>(SimBus::kComPort);
+            ASSERT_TRUE(link->pointAt(bus->sensor().ptyPath()));
+        }
         ASSERT_TRUE(bus->open(1, 3000));
         LiveDataRouting::connectTaskEvents(&bus->modbus());
     }
@@ -78,6 +89,15 @@ protected:
         return cycles;
     }
     std::unique_ptr<SimBus> bus;
+    std::unique_ptr<DeviceLink> link;
+};
+
+class SerialLoggerEndToEnd : public LoggerEndToEnd {
+protected:
+    void SetUp() override {
+        LoggerFixture::SetUp();
+        startBus(SimTransport::Pty);
+    }
 };
 
 TEST_F(LoggerEndToEnd, RecordsTheSensorsLiveBlockAndSavesCsv) {
@@ -206,6 +226,57 @@ TEST_F(LoggerEndToEnd, RecordingsHeaderAndRecordsHoldTheirOwnFields) {
     EXPECT_EQ(w.numLoggingRate->Text(), "0.04");
     EXPECT_EQ(shownRecords(), 3);
     EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString(); // log or CSV
+}
+
+// The sensor's device goes under a recording and comes back under a new name. During the gap
+// the logger records the last reading again (its own way); after it, live readings again,
+// through the port opened again by the first request that found the device back.
+TEST_F(SerialLoggerEndToEnd, ARecordingAcrossAGapOfTheDeviceHoldsLiveReadingsAgainAfterIt) {
+    ASSERT_TRUE(holdLiveBlock(10));
+    frmLogging& w = open(1);
+    ASSERT_TRUE(bus->modbus().ProcReadTask(25));
+    ASSERT_TRUE(Wait::until([&] { return w.LiveValues().Distance != 0; }, 10000));
+    TaskEventLog log(bus->modbus().MB());
+
+    w.tbrRecord->setState(true);
+    ASSERT_TRUE(w.Recording());
+    const QString recording = w.store().LogFileName();
+    const std::vector<int> before = recordNewMeasurements(w, 3);
+    ASSERT_EQ(before.size(), 3u) << "no new measurement arrived";
+
+    constexpr int kGapRecords = 5;
+    ASSERT_TRUE(link->pointAway());
+    bus->sensor().stop();
+    const size_t eventsGone = log.size();
+    ASSERT_TRUE(Wait::until([&] { return log.size() > eventsGone; }, 10000));
+    ASSERT_NE(log.events().back().code, ModbusMaster::Ok);
+    tick(50, kGapRecords);
+
+    ASSERT_TRUE(bus->sensor().start());
+    ASSERT_TRUE(link->pointAt(bus->sensor().ptyPath()));
+    const int attemptsBack = bus->modbus().MB()->reopenAttempts();
+    const std::vector<int> after = recordNewMeasurements(w, 3);
+    ASSERT_EQ(after.size(), 3u) << "no live reading after the gap";
+    w.tbrStop->setState(true);
+    bus->modbus().KillReadTask();
+    EXPECT_EQ(log.firstAfterAttempt(attemptsBack), ModbusMaster::Ok);
+
+    const QByteArray bytes = TestSupport::readFile(recording);
+    const int count = 3 + kGapRecords + 3;
+    ASSERT_EQ(bytes.size(), 60 + count * 32);
+    ASSERT_EQ(int32At(bytes, 52), count);
+    std::vector<int> expected = before;
+    expected.insert(expected.end(), kGapRecords, before.back());
+    expected.insert(expected.end(), after.begin(), after.end());
+    for (int n = 1; n <= count; ++n) {
+        SCOPED_TRACE(n);
+        const int at = 28 + 32 * n;
+        EXPECT_EQ(doubleAt(bytes, at + 12), 12.34);
+        EXPECT_EQ(int16At(bytes, at + 30), expected[size_t(n - 1)]);
+    }
+    for (int cycle : after)
+        EXPECT_GT(cycle, before.back()) << "a reading from before the gap";
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // A sensor that goes away under a running cyclic read and comes back, against the simulated
 // sensor stopped (its pseudo-terminal closed, its TCP port shut) and started again:
 // - a serial port whose device has gone is closed at once, and nothing then retries faster
-//   than the task's period (Qt's port alone would retry its write in a busy loop);
+//   than the task's period (Qt's port alone would retry its write in a busy loop); the bus
+//   stays open, and a request opens the port again once the device is back under the name its
+//   COM number gives (a link, as /dev/serial/by-id gives), so polling resumes by itself;
 // - the raw port closes on a device that has gone and opens again once it is back;
 // - a TCP connection that the peer closed is opened again by the next request, at most once a
-//   task period and within the time-out, so polling resumes by itself.
+//   task period and within the time-out, so polling resumes by itself;
+// - the first request that tries again once the sensor is back reads.
 #include "SimulatedSensor.h"
 #include "platform/Clock.h"
 #include "platform/ComPortMap.h"
@@ -15,9 +18,12 @@
 #include "transport/clsComPort.h"
 #include "transport/clsModbus.h"
 
+#include "support/DeviceLink.h"
+#include "support/TaskEventLog.h"
 #include "support/ThreadCounters.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -61,46 +67,55 @@ protected:
         options.baudRate = 9600;
         sensor = std::make_unique<sim::SimulatedSensor>(options);
         ASSERT_TRUE(sensor->start());
-        ComPortMap::instance().addEntry(kComPort, sensor->ptyPath());
+        ASSERT_TRUE(link.pointAt(sensor->ptyPath()));
+        modbus.PortType(1);
+        modbus.ComPort(kComPort);
+        modbus.BaudRate(9600);
     }
     void TearDown() override {
+        modbus.CloseBus();
         sensor.reset();
-        ComPortMap::instance().removeEntry(kComPort);
+    }
+    // The device goes, its name with it.
+    void goAway() {
+        ASSERT_TRUE(link.pointAway());
+        sensor->stop();
     }
     // The device comes back, under the name the system gives it now.
     void comeBack() {
         ASSERT_TRUE(sensor->start());
-        ComPortMap::instance().addEntry(kComPort, sensor->ptyPath());
+        ASSERT_TRUE(link.pointAt(sensor->ptyPath()));
     }
 
     std::unique_ptr<sim::SimulatedSensor> sensor;
+    DeviceLink link{kComPort};
+    clsModbus modbus;
     MessageService::RecordingResponder boxes;
     MessageService::ScopedResponder scoped{&boxes};
 };
 
-TEST_F(LostSerialDevice, ThePortClosesAtOnceAndNothingRetriesFasterThanThePeriod) {
-    clsModbus modbus;
-    modbus.PortType(1);
-    modbus.ComPort(kComPort);
-    modbus.BaudRate(9600);
+TEST_F(LostSerialDevice, TheBusWaitsAtTheTasksPaceAndReadsAgainWhenTheDeviceIsBack) {
     ASSERT_TRUE(modbus.OpenBus(1, 1000));
     TaskEvents task(modbus);
+    TaskEventLog log(modbus.MB());
     ASSERT_TRUE(modbus.ProcReadTask(kSerialPeriodMs));
     ASSERT_TRUE(Wait::until([&] { return task.readings >= 3; }, 10000));
 
     // The device goes while the task runs: the request on the wire then (or the next one)
-    // ends with the error of a lost port, and the port is closed.
-    sensor->stop();
+    // ends with the error of a lost port; the bus stays open.
+    goAway();
     const int errorsBefore = task.errors;
     ASSERT_TRUE(Wait::until([&] { return task.errors > errorsBefore; }, 10000));
     EXPECT_EQ(modbus.ErrorString().toStdString(), "Error(15) Read Error");
-    EXPECT_FALSE(modbus.MB()->isOpen());
+    EXPECT_TRUE(modbus.MB()->isOpen());
 
-    // Over two seconds of real time: few writes, and at most one failed request a period.
+    // Over two seconds of real time: few writes, at most one failed request and one look for
+    // the device a period.
     const auto callsBefore = ThreadCounters::systemCalls();
     const double cpuBefore = ThreadCounters::processorSeconds();
     const int readingsBefore = task.readings;
     const int errorsAtStart = task.errors;
+    const int attemptsAtStart = modbus.MB()->reopenAttempts();
     QElapsedTimer window;
     window.start();
     Wait::yieldFor(kWindowMs);
@@ -115,22 +130,75 @@ TEST_F(LostSerialDevice, ThePortClosesAtOnceAndNothingRetriesFasterThanThePeriod
     EXPECT_LE(task.errors - errorsAtStart, elapsed / kSerialPeriodMs + 2);
     EXPECT_GT(task.errors, errorsAtStart) << "the task goes on, failing at its pace";
     EXPECT_EQ(task.readings, readingsBefore);
+    const int attempts = modbus.MB()->reopenAttempts() - attemptsAtStart;
+    EXPECT_LE(attempts, elapsed / kSerialPeriodMs + 2)
+        << "looks for the device in " << elapsed << " ms";
+    EXPECT_GT(attempts, 0) << "the device is looked for while it is away";
 
     // A one-shot request fails with the same error, and the bus stays as it is.
     auto regs = image();
     EXPECT_FALSE(modbus.ReadRegisters(520, 8, regs));
     EXPECT_EQ(modbus.ErrorString().toStdString(), "Error(15) Read Error");
+    EXPECT_TRUE(modbus.MB()->isOpen());
+
+    // The device is back under a new name: the first request that looks for it opens the port
+    // and reads, with no Disconnect; the task reads on.
+    comeBack();
+    const int attemptsBack = modbus.MB()->reopenAttempts();
+    const size_t eventsBack = log.size();
+    ASSERT_TRUE(Wait::until([&] { return log.firstAfterAttempt(attemptsBack) >= 0; }, 10000));
+    EXPECT_EQ(log.firstAfterAttempt(attemptsBack), ModbusMaster::Ok);
+    EXPECT_EQ(modbus.MB()->reopenAttempts(), attemptsBack + 1);
+    EXPECT_TRUE(Wait::until([&] { return log.readingsSince(eventsBack) >= 3; }, 10000));
+    EXPECT_TRUE(modbus.ReadRegisters(520, 8, regs)) << modbus.ErrorString().toStdString();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 
-    // The device is back: Disconnect and Connect, and the sensor answers again.
-    comeBack();
+    // Disconnect ends it all.
     modbus.CloseBus();
+    EXPECT_FALSE(modbus.MB()->isOpen());
+    EXPECT_FALSE(modbus.ReadRegisters(520, 8, regs));
+}
+
+// While the device stays away it is looked for at most once a task period, by the task or a
+// one-shot request, whichever comes first. On a clock that stands still the period never
+// passes: not even a device that is back is looked for until it has.
+TEST_F(LostSerialDevice, AtMostOneAttemptToReopenPerTaskPeriod) {
+    Clock::Manual clock;
     ASSERT_TRUE(modbus.OpenBus(1, 1000));
-    EXPECT_TRUE(modbus.ReadRegisters(520, 8, regs)) << modbus.ErrorString().toStdString();
+    TaskEvents task(modbus);
+    TaskEventLog log(modbus.MB());
     ASSERT_TRUE(modbus.ProcReadTask(kSerialPeriodMs));
-    const int readingsAgain = task.readings;
-    EXPECT_TRUE(Wait::until([&] { return task.readings > readingsAgain; }, 10000));
-    modbus.CloseBus();
+    ASSERT_TRUE(Wait::until([&] { return task.readings >= 1; }, 10000));
+    const ModbusMaster& mb = *modbus.MB();
+    const int attempts = mb.reopenAttempts();
+
+    goAway();
+    ASSERT_TRUE(Wait::until([&] { return mb.reopenAttempts() == attempts + 1; }, 10000));
+    const int errorsAfterFirst = task.errors;
+    ASSERT_TRUE(Wait::until([&] { return task.errors >= errorsAfterFirst + 4; }, 15000));
+    auto regs = image();
+    EXPECT_FALSE(modbus.ReadRegisters(0, 4, regs));
+    EXPECT_EQ(modbus.ErrorString().toStdString(), "Error(15) Read Error");
+    EXPECT_EQ(mb.reopenAttempts(), attempts + 1) << "looked again within one period";
+
+    clock.advance(kSerialPeriodMs);
+    EXPECT_TRUE(Wait::until([&] { return mb.reopenAttempts() == attempts + 2; }, 10000));
+    const int errorsAfterSecond = task.errors;
+    ASSERT_TRUE(Wait::until([&] { return task.errors >= errorsAfterSecond + 3; }, 15000));
+    EXPECT_EQ(mb.reopenAttempts(), attempts + 2);
+
+    comeBack();
+    const size_t eventsBack = log.size();
+    ASSERT_TRUE(Wait::until([&] { return log.size() >= eventsBack + 3; }, 15000));
+    EXPECT_EQ(log.readingsSince(eventsBack), 0);
+    EXPECT_EQ(mb.reopenAttempts(), attempts + 2);
+
+    // A period later the next request opens the port and reads.
+    clock.advance(kSerialPeriodMs);
+    ASSERT_TRUE(Wait::until([&] { return log.firstAfterAttempt(attempts + 2) >= 0; }, 10000));
+    EXPECT_EQ(log.firstAfterAttempt(attempts + 2), ModbusMaster::Ok);
+    EXPECT_EQ(mb.reopenAttempts(), attempts + 3);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
 // The raw port, as the stream probe and the boot loader use it: the read or write that finds
@@ -144,7 +212,7 @@ TEST_F(LostSerialDevice, TheRawPortClosesOnAGoneDeviceAndOpensAgainWhenItIsBack)
         SCOPED_TRACE(foundByWrite ? "found by a write" : "found by a read");
         clsComPort port;
         ASSERT_TRUE(port.OpenComPort(kComPort, 9600));
-        sensor->stop();
+        goAway();
         if (foundByWrite)
             EXPECT_FALSE(port.WriteComString(request));
         else
@@ -226,13 +294,20 @@ TEST_F(PeerRestart, PollingResumesByItselfWhenTheSensorIsBack) {
     EXPECT_EQ(modbus.ErrorString().toStdString(), "Error(31) TCP/IP Connection failed");
     EXPECT_TRUE(modbus.MB()->isOpen());
 
-    // It comes back on its port: the task's next request connects again and reads.
+    // It comes back on its port: the task's next attempt connects again and its request
+    // reads. Before it only the lost connection's error (an attempt refused before the sensor
+    // was back, or one held back by the period), never a request that waited in vain.
+    TaskEventLog log(modbus.MB());
     ASSERT_TRUE(sensor->start());
     ASSERT_EQ(sensor->tcpPort(), port);
     sensor->clearRequestLog();
     const int readingsBefore = task.readings;
     ASSERT_TRUE(Wait::until([&] { return task.readings > readingsBefore; }, 10000))
         << modbus.ErrorString().toStdString();
+    const std::vector<int> codes = log.codesUntilReading(0);
+    for (size_t i = 0; i + 1 < codes.size(); ++i)
+        EXPECT_EQ(codes[i], ModbusMaster::TcpConnectionFailed) << "event " << i;
+    EXPECT_EQ(codes.back(), ModbusMaster::Ok);
 
     // One-shot requests go on the same connection, one at a time with the task's.
     auto regs = image();
@@ -283,12 +358,19 @@ TEST_F(PeerRestart, AtMostOneAttemptToReconnectPerTaskPeriod) {
     ASSERT_TRUE(Wait::until([&] { return task.errors >= errorsAfterSecond + 3; }, 15000));
     EXPECT_EQ(attempts, 2);
 
-    // The sensor back, a period later: readings again.
+    // The sensor back, a period later: the one attempt then connects and its request reads.
     gateway.close();
     ASSERT_TRUE(sensor->start());
+    TaskEventLog log(modbus.MB());
+    const int attemptsBack = modbus.MB()->reopenAttempts();
     clock.advance(kTcpPeriodMs);
     const int readingsBefore = task.readings;
     EXPECT_TRUE(Wait::until([&] { return task.readings > readingsBefore; }, 10000));
+    const std::vector<int> codes = log.codesUntilReading(0);
+    for (size_t i = 0; i + 1 < codes.size(); ++i)
+        EXPECT_EQ(codes[i], ModbusMaster::TcpConnectionFailed) << "event " << i;
+    EXPECT_EQ(log.firstAfterAttempt(attemptsBack), ModbusMaster::Ok);
+    EXPECT_EQ(modbus.MB()->reopenAttempts(), attemptsBack + 1);
 }
 
 // A connection that does not come up is given up within the request's time-out.
@@ -332,5 +414,109 @@ TEST_F(PeerRestart, AnAttemptThatHangsEndsWithinTheTimeout) {
         ::close(f);
     ::close(listener);
 }
+
+// ---- Either transport, no task ----------------------------------------------------------
+
+// With no task, nothing holds an attempt back: each request tries again, and the first one
+// after the sensor is back reads at once. A serial device comes back under a new name: behind
+// the link its COM number names, or with the number naming the new device itself.
+enum class Route { Tcp, SerialLink, SerialMap };
+
+class SensorBack : public ::testing::TestWithParam<Route> {
+protected:
+    void SetUp() override {
+        sim::SimOptions options;
+        options.tcp = GetParam() == Route::Tcp;
+        options.pty = !options.tcp;
+        sensor = std::make_unique<sim::SimulatedSensor>(options);
+        ASSERT_TRUE(sensor->start());
+        if (options.tcp) {
+            modbus.PortType(2);
+            modbus.ipAddress("127.0.0.1");
+            modbus.IPPort(short(sensor->tcpPort()));
+        } else {
+            name(sensor->ptyPath());
+            modbus.PortType(1);
+            modbus.ComPort(kComPort);
+            modbus.BaudRate(9600);
+        }
+    }
+    void TearDown() override {
+        modbus.CloseBus();
+        sensor.reset();
+    }
+    // The serial device under a name of its own (empty: it is away, and nothing is there, never
+    // a pseudo-terminal number the system may have handed on meanwhile): the link re-pointed,
+    // or the COM number naming a new name, the old one gone.
+    void name(const QString& device) {
+        if (GetParam() == Route::SerialLink) {
+            ASSERT_TRUE(link.pointAt(device.isEmpty() ? link.path() + ".away" : device));
+            return;
+        }
+        if (!named.isEmpty())
+            QFile::remove(named);
+        named = device.isEmpty() ? link.path() + ".away" : link.path() + QString::number(++names);
+        if (!device.isEmpty()) {
+            ASSERT_TRUE(QFile::link(device, named));
+        }
+        ComPortMap::instance().addEntry(kComPort, named);
+    }
+
+    std::unique_ptr<sim::SimulatedSensor> sensor;
+    DeviceLink link{kComPort};
+    QString named;
+    int names = 0;
+    clsModbus modbus;
+    MessageService::RecordingResponder boxes;
+    MessageService::ScopedResponder scoped{&boxes};
+};
+
+TEST_P(SensorBack, TheFirstRequestAfterItIsBackReads) {
+    const bool serial = GetParam() != Route::Tcp;
+    ASSERT_TRUE(modbus.OpenBus(1, 1000));
+    auto regs = image();
+    ASSERT_TRUE(modbus.ReadRegisters(520, 8, regs)) << modbus.ErrorString().toStdString();
+
+    if (serial)
+        name({});
+    sensor->stop();
+    const int attempts = modbus.MB()->reopenAttempts();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(modbus.ReadRegisters(520, 8, regs));
+    EXPECT_EQ(modbus.ErrorString().toStdString(),
+              serial ? "Error(15) Read Error" : "Error(31) TCP/IP Connection failed");
+    EXPECT_GE(modbus.MB()->reopenAttempts(), attempts + 2) << "each request looks again";
+    EXPECT_TRUE(modbus.MB()->isOpen());
+
+    ASSERT_TRUE(sensor->start());
+    if (serial)
+        name(sensor->ptyPath());
+    const int attemptsBack = modbus.MB()->reopenAttempts();
+    EXPECT_TRUE(modbus.ReadRegisters(520, 8, regs)) << modbus.ErrorString().toStdString();
+    EXPECT_EQ(modbus.MB()->reopenAttempts(), attemptsBack + 1);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+}
+
+const char* routeText(Route route) {
+    switch (route) {
+    case Route::Tcp:
+        return "Tcp";
+    case Route::SerialLink:
+        return "SerialLink";
+    case Route::SerialMap:
+        return "SerialMap";
+    }
+    return "";
+}
+void PrintTo(Route route, std::ostream* os) {
+    *os << routeText(route);
+}
+std::string routeName(const ::testing::TestParamInfo<Route>& info) {
+    return routeText(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, SensorBack,
+                         ::testing::Values(Route::Tcp, Route::SerialLink, Route::SerialMap),
+                         routeName);
 
 } // namespace

@@ -147,7 +147,7 @@ public:
     void stopTask(int handle);
     bool taskRunning(int handle) const;
 
-    // What the last request sent on the wire looked like, for diagnostics.
+    // How many requests have gone on the wire since construction, for diagnostics.
     int requestsSent() const { return requestsSent_; }
     // How often a lost connection or serial device has been tried again since construction.
     int reopenAttempts() const { return reopenAttempts_; }

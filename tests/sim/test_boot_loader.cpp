@@ -5,6 +5,7 @@
 #include "SensorRegisters.h"
 #include "SensorSeed.h"
 #include "SimCrc.h"
+#include "SimulatedSensor.h"
 #include "platform/ComPortMap.h"
 #include "sensor/clsFieldUpdate.h"
 #include "services/GlobalObjects.h"
@@ -121,6 +122,34 @@ TEST_F(SimBootLoader, ServesReadProgramAndEndCommands) {
     EXPECT_EQ(sensor.word(32), seeded()[32]);
 }
 
+// On its pseudo-terminal the sensor at 19200 hears the reset broadcast only at its own speed.
+// The client changes speed only once the simulator has taken the frame in, so no reading late
+// under load can take it at the next speed.
+TEST(SimBootLoaderOnThePty, HearsTheResetOnlyAtTheSensorsSpeed) {
+    SimOptions options;
+    options.pty = true;
+    options.modelId = 4000;
+    options.baudRate = 19200;
+    options.characterTiming = true;
+    options.lineSpeedCheck = true;
+    SimulatedSensor sensor(options);
+    ASSERT_TRUE(sensor.start());
+    PtyClient line;
+    const auto signOnAfterResetAt = [&](int baud) {
+        const int before = sensor.requestCount();
+        EXPECT_TRUE(line.setSpeed(baud));
+        line.sendRaw(BootLoaderResetFrame());
+        EXPECT_TRUE(sensor.waitForRequests(before + 1, 20000)) << "the frame was not taken in";
+        EXPECT_TRUE(line.setSpeed(BootLoader::kBaudRate));
+        // The loader signs on 100 ms after the reset, for a second.
+        return line.readUntil([](const QByteArray& b) { return b.contains('h'); }, 2500);
+    };
+    ASSERT_TRUE(line.open(sensor.ptyPath(), 9600));
+    for (const int baud : {9600, 38400})
+        EXPECT_TRUE(signOnAfterResetAt(baud).isEmpty()) << baud;
+    EXPECT_TRUE(signOnAfterResetAt(19200).startsWith('h'));
+}
+
 QString simulatorProgram() {
     return QCoreApplication::applicationDirPath() + "/brennomat-sensor-sim";
 }
@@ -144,12 +173,13 @@ QString startProgram(QProcess& sim, const QStringList& args) {
     return line.startsWith("pty ") ? line.mid(4) : QString();
 }
 
-// Real time, the program's serial port: the sensor at 19200 hears the reset only at its speed,
-// and its boot loader identifies it.
+// Real time, the simulator program's pseudo-terminal: the program's identification resets the
+// sensor, meets its boot loader's sign-on and reads it. (The sensor hears every speed here: a
+// pseudo-terminal tells the simulator the speed when it reads, and under load the program may
+// already have set the next one by then; the speed is checked below with a client that waits.)
 TEST(SimBootLoaderProgram, IdentifiedThroughItsBootLoaderOverThePty) {
     Program sim;
-    const QString path =
-        startProgram(sim, {"--pty", "--baud", "19200", "--model", "4000", "--address", "1"});
+    const QString path = startProgram(sim, {"--pty", "--model", "4000", "--address", "1"});
     ASSERT_FALSE(path.isEmpty()) << sim.readAllStandardError().toStdString();
     constexpr short kPort = 57;
     ComPortMap::instance().addEntry(kPort, path);

@@ -59,6 +59,13 @@ struct TaskEvents {
     int errors = 0;
 };
 
+// The bus on the serial line of COM kComPort at the simulator's speed.
+void onTheSerialLine(clsModbus& modbus) {
+    modbus.PortType(1);
+    modbus.ComPort(kComPort);
+    modbus.BaudRate(9600);
+}
+
 class LostSerialDevice : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,9 +75,7 @@ protected:
         sensor = std::make_unique<sim::SimulatedSensor>(options);
         ASSERT_TRUE(sensor->start());
         ASSERT_TRUE(link.pointAt(sensor->ptyPath()));
-        modbus.PortType(1);
-        modbus.ComPort(kComPort);
-        modbus.BaudRate(9600);
+        onTheSerialLine(modbus);
     }
     void TearDown() override {
         modbus.CloseBus();
@@ -436,9 +441,7 @@ protected:
             modbus.IPPort(short(sensor->tcpPort()));
         } else {
             name(sensor->ptyPath());
-            modbus.PortType(1);
-            modbus.ComPort(kComPort);
-            modbus.BaudRate(9600);
+            onTheSerialLine(modbus);
         }
     }
     void TearDown() override {
@@ -450,7 +453,7 @@ protected:
     // or the COM number naming a new name, the old one gone.
     void name(const QString& device) {
         if (GetParam() == Route::SerialLink) {
-            ASSERT_TRUE(link.pointAt(device.isEmpty() ? link.path() + ".away" : device));
+            ASSERT_TRUE(device.isEmpty() ? link.pointAway() : link.pointAt(device));
             return;
         }
         if (!named.isEmpty())

@@ -857,6 +857,10 @@ bool SimulatedSensor::addSensor(int address, uint16_t modelId) {
         d->options.seed(image, modelId);
     image.resize(reg::kCount);
     image[reg::kModelId] = modelId;
+    if (d->options.serialNumber) {
+        image[reg::kSerialNumber] = static_cast<uint16_t>(*d->options.serialNumber >> 16);
+        image[reg::kSerialNumber + 1] = static_cast<uint16_t>(*d->options.serialNumber & 0xFFFF);
+    }
     image[reg::kNetworkAddress] = static_cast<uint16_t>(address);
     if (reg::baudCode(d->options.baudRate) != 0)
         image[reg::kBaudCode] = reg::baudCode(d->options.baudRate);

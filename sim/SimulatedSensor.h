@@ -31,6 +31,8 @@ struct SimOptions {
     bool pty = false;
     QVector<int> addresses{1};
     uint16_t modelId = 1000;
+    // The sensors' serial number (registers 802 high word, 803 low word); empty: the seed's.
+    std::optional<uint32_t> serialNumber;
     // Line speed of the sensors (their baud code); 0 leaves the seed's (9600).
     int baudRate = 0;
     // RTU: bytes leave at the sensor's speed, a character as long as the line's framing says

@@ -21,9 +21,12 @@ void usage() {
                  "usage: brennomat-sensor-sim [--tcp PORT] [--pty] [--model MODELID]\n"
                  "                            [--address N]... [--baud RATE] [--no-target]\n"
                  "                            [--bootloader 2|3] [--no-reset-entry]\n"
+                 "                            [--serial NUMBER]\n"
                  "  --tcp PORT     Modbus TCP on 127.0.0.1 (0: the system chooses the port)\n"
                  "  --pty          Modbus RTU on a pseudo-terminal pair\n"
                  "  --model ID     model ID of the sensors (default 1000)\n"
+                 "  --serial N     serial number of the sensors, 0 to 4294967295 (default:\n"
+                 "                 one made from the model ID)\n"
                  "  --address N    a sensor at address N, 1 to 247 (repeatable; default 1)\n"
                  "  --baud RATE    the sensors' line speed with real character timing on the\n"
                  "                 pseudo-terminal (9600, 19200, 38400, 57600 or 115200)\n"
@@ -77,6 +80,13 @@ int main(int argc, char** argv) {
             if (!text || (*text != "2" && *text != "3"))
                 return fail("--bootloader needs 2 or 3");
             options.bootLoaderVersion = text->toInt();
+        } else if (a == "--serial") {
+            const auto text = value();
+            bool ok = false;
+            const qulonglong serial = text ? text->toULongLong(&ok) : 0;
+            if (!ok || serial > 0xFFFFFFFFull)
+                return fail("--serial needs a number from 0 to 4294967295");
+            options.serialNumber = static_cast<uint32_t>(serial);
         } else if (a == "--tcp" || a == "--model" || a == "--address" || a == "--baud") {
             const auto text = value();
             if (!text)

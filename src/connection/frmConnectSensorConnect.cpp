@@ -292,6 +292,8 @@ void frmConnectSensor::RunConnect() {
         return;
     }
     gSensorSetup->ClearDeltaTeach();
+    // From here the bus serves this sensor alone, also once it opens a lost connection again.
+    gSensorSetup->ExpectOnBus();
 
     // 13. Firmware this program can work with.
     if (!gSensorSetup->ValidFirmware()) {

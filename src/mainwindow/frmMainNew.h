@@ -183,6 +183,9 @@ private:
     // The steps of Connect and Disconnect, also run from inside other commands.
     void Connect();
     void Disconnect();
+    // Another sensor answered where the connected one was when the bus opened the lost
+    // connection again: the connection ends as with Disconnect, and a message says so.
+    void OtherSensorAnswered();
     void ReadSensorToWorkspace();
     void WriteWorkspaceToSensor();
     void ReadFile();

@@ -3,6 +3,7 @@
 #include "connection/frmConnectSensor.h"
 #include "diagram/ProgressBar.h"
 #include "mainwindow/frmMainNew.h"
+#include "platform/MessageService.h"
 #include "platform/Numbers.h"
 #include "sensor/clsSensor.h"
 #include "sensor/modValidate.h"
@@ -86,6 +87,29 @@ void frmMainNew::mnuDisconnect_Click() {
         return;
     CommandScope scope; // closing the bus may wait
     Disconnect();
+}
+
+void frmMainNew::OtherSensorAnswered() {
+    if (!gModbus)
+        return;
+    // Where it answered, as the bus was set when it closed.
+    const QString where = gModbus->PortType() == 2
+                              ? QStringLiteral("IP address %1 port %2")
+                                    .arg(gModbus->ipAddress())
+                                    .arg(gModbus->IPPort())
+                              : QStringLiteral("COM%1").arg(gModbus->ComPort());
+    const QString text =
+        QStringLiteral("Another sensor answers at %1, address %2, where the connected sensor "
+                       "was. The connection has ended and nothing was written to it.\r\n"
+                       "Use Connect to read the sensor that answers there.");
+    const QString message = text.arg(where).arg(gModbus->SlaveAddress());
+    // After a command that waited on the sensor has seen its request fail.
+    CommandScope::whenIdle([window = QPointer<frmMainNew>(this), message] {
+        if (!window || !gSensorSetup || !gSensorSetup->SensorConnected())
+            return;
+        window->Disconnect();
+        Module1::ShowWarning(BoxError, QStringLiteral("Sensor Connect"), message);
+    });
 }
 
 void frmMainNew::Disconnect() {

@@ -111,6 +111,7 @@ void frmMainNew::Form_Load() {
     CreateEditor(); // LG, driving this window
 
     GlobalObjectsOwner::Create(MainMBAxp);
+    connect(gModbus, &clsModbus::OtherSensorAnswered, this, &frmMainNew::OtherSensorAnswered);
 
     updatePeriod = 25;
     baseCaption = ProgramName() + QStringLiteral(" (%1.%2.%3)")

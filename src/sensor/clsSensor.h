@@ -262,6 +262,10 @@ public:
     // Reads the whole set-up (twelve blocks) and decodes it. All or nothing: a failed block
     // leaves image and record as they were.
     [[nodiscard]] bool ReadSensor();
+    // Hands the bus this sensor's identity as read (model ID, hardware version, serial number:
+    // registers 800-803), so that a connection the bus opens again by itself is used only
+    // when this sensor is the one that answers.
+    void ExpectOnBus() const;
     // Encodes, then writes the active set-up: registers 32-63, then 0-31.
     [[nodiscard]] bool WriteSensorFLASH();
     // Encodes, then writes address and baud code (770-772) with the sensor's own interface

@@ -45,6 +45,8 @@ constexpr short kInterface = 771;
 constexpr short kBaudCode = 772;
 constexpr short kIndicators = 773;
 constexpr short kModelIdRegister = 800;
+// Model ID, hardware version and the serial number's two words.
+constexpr short kIdentityCount = 4;
 constexpr short kGainRegister = 29;
 constexpr short kMasterSlaveRegister = 27;
 constexpr short kUserCurveBlock = 1024;
@@ -100,6 +102,11 @@ bool inManualRange(double value, double fullScale) {
 }
 
 } // namespace
+
+void clsSensor::ExpectOnBus() const {
+    if (gModbus)
+        gModbus->ExpectSensor(kModelIdRegister, kIdentityCount, RegisterImage);
+}
 
 bool clsSensor::ReadSensor() {
     // Read into a scratch image and take it over only when every block arrived, so a sensor

@@ -84,6 +84,13 @@ ModbusMaster::ModbusMaster(QObject* parent) : QObject(parent) {
     safetyTimer_ = new QTimer(this);
     safetyTimer_->setSingleShot(true);
     connect(safetyTimer_, &QTimer::timeout, this, [this] {
+        if (verifying_) {
+            releaseReply();
+            if (tcp_)
+                tcp_->forget();
+            identityAnswered(Timeout, {}, Delivery::Now);
+            return;
+        }
         if (reconnecting_ && tcp_) {
             // The connection did not come up within the request's time: give the attempt up.
             reconnecting_ = false;
@@ -211,42 +218,8 @@ void ModbusMaster::open() {
         openResult_ = PortNotOpened;
         return;
     }
-    auto* rtu = new QModbusRtuSerialClient(this);
-    rtu->setConnectionParameter(QModbusDevice::SerialPortNameParameter, device);
-    rtu->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, baudRate_);
-    rtu->setConnectionParameter(QModbusDevice::SerialDataBitsParameter,
-                                dataBits_ == 0 ? QSerialPort::Data7 : QSerialPort::Data8);
-    rtu->setConnectionParameter(QModbusDevice::SerialParityParameter,
-                                parity_ == 1   ? QSerialPort::OddParity
-                                : parity_ == 2 ? QSerialPort::EvenParity
-                                               : QSerialPort::NoParity);
-    rtu->setConnectionParameter(QModbusDevice::SerialStopBitsParameter,
-                                stopBits_ == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
-    rtu->setTurnaroundDelay(turnaroundMs_);
-    client_ = rtu;
+    client_ = makeSerialClient(device);
     clientIsTcp_ = false;
-    client_->setTimeout(timeout_);
-    client_->setNumberOfRetries(0);
-    if (auto* serial = qobject_cast<QSerialPort*>(rtu->device())) {
-        // Qt's port keeps retrying a write to a device that has gone, without a pause and for
-        // ever: close it, the bus staying open for a later request to open the port again.
-        // From the event loop, as the port is inside its own notification here.
-        connect(serial, &QSerialPort::errorOccurred, this,
-                [this, rtu, serial](QSerialPort::SerialPortError error) {
-                    if (!serialDeviceGone(serial, error))
-                        return;
-                    QMetaObject::invokeMethod(
-                        this,
-                        [this, client = QPointer<QModbusClient>(rtu)] {
-                            if (client && client == client_ &&
-                                client->state() != QModbusDevice::UnconnectedState) {
-                                serialLost_ = true;
-                                client->disconnectDevice();
-                            }
-                        },
-                        Qt::QueuedConnection);
-                });
-    }
     connect(client_, &QModbusDevice::stateChanged, this, [this](QModbusDevice::State state) {
         if (!connecting_)
             return;
@@ -271,6 +244,71 @@ void ModbusMaster::open() {
         connectTimer_->start(timeout_);
 }
 
+QModbusClient* ModbusMaster::makeSerialClient(const QString& device) {
+    auto* rtu = new QModbusRtuSerialClient(this);
+    rtu->setConnectionParameter(QModbusDevice::SerialPortNameParameter, device);
+    rtu->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, baudRate_);
+    rtu->setConnectionParameter(QModbusDevice::SerialDataBitsParameter,
+                                dataBits_ == 0 ? QSerialPort::Data7 : QSerialPort::Data8);
+    rtu->setConnectionParameter(QModbusDevice::SerialParityParameter,
+                                parity_ == 1   ? QSerialPort::OddParity
+                                : parity_ == 2 ? QSerialPort::EvenParity
+                                               : QSerialPort::NoParity);
+    rtu->setConnectionParameter(QModbusDevice::SerialStopBitsParameter,
+                                stopBits_ == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    rtu->setTurnaroundDelay(turnaroundMs_);
+    rtu->setTimeout(timeout_);
+    rtu->setNumberOfRetries(0);
+    if (auto* serial = qobject_cast<QSerialPort*>(rtu->device())) {
+        // Qt's port keeps retrying a write to a device that has gone, without a pause and for
+        // ever: let it go, the bus staying open for a later request to open the port again.
+        // From the event loop, as the port is inside its own notification here.
+        connect(serial, &QSerialPort::errorOccurred, this,
+                [this, rtu, serial](QSerialPort::SerialPortError error) {
+                    if (!serialDeviceGone(serial, error))
+                        return;
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, client = QPointer<QModbusClient>(rtu)] {
+                            if (client && client == client_)
+                                loseSerialDevice();
+                        },
+                        Qt::QueuedConnection);
+                });
+    }
+    return rtu;
+}
+
+void ModbusMaster::discardSerialClient() {
+    QModbusClient* c = client_;
+    if (!c)
+        return;
+    client_ = nullptr;
+    c->disconnect(this);
+    if (reply_)
+        reply_->disconnect(this);
+    reply_ = nullptr;
+    // Deleted outright, its replies with it: Qt's client may hold a request that it writes
+    // after a short pause, and with only its port closed it would then clear a closed port.
+    delete c;
+}
+
+void ModbusMaster::loseSerialDevice() {
+    serialLost_ = true;
+    if (identity_)
+        identityPending_ = true;
+    if (verifying_) {
+        discardSerialClient();
+        identityAnswered(connectionLostCode(), {}, Delivery::Now);
+        return;
+    }
+    const bool onWire = onWire_ >= 0 && reply_;
+    discardSerialClient();
+    // The request on the wire went to a device that has gone.
+    if (onWire)
+        finishOnWire(connectionLostCode(), {}, Delivery::Now);
+}
+
 void ModbusMaster::openTcp() {
     tcp_ = new ModbusTcpLink(this);
     clientIsTcp_ = true;
@@ -290,8 +328,13 @@ void ModbusMaster::onTcpConnected() {
         return;
     reconnecting_ = false;
     tcpLost_ = false;
-    // The request that asked for the connection goes out now, if it still waits for it.
-    if (onWire_ >= 0 && onWire_ == reconnectHandle_ && onWireGeneration_ == reconnectGeneration_)
+    // The request that asked for the connection goes out now, if it still waits for it; first
+    // the identity read, where the connected device is known.
+    if (onWire_ < 0 || onWire_ != reconnectHandle_ || onWireGeneration_ != reconnectGeneration_)
+        return;
+    if (identityPending_)
+        sendIdentityRead();
+    else
         transmitTcp(onWire_);
 }
 
@@ -314,6 +357,8 @@ void ModbusMaster::onTcpClosed() {
     // Lost while open (the peer closed or went away): the request on the wire ends with a
     // connection error; the next request opens the connection again.
     tcpLost_ = true;
+    identityPending_ = identity_.has_value();
+    verifying_ = false;
     if (onWire_ >= 0)
         finishOnWire(TcpConnectionFailed, {}, Delivery::Queued);
 }
@@ -328,9 +373,12 @@ int ModbusMaster::taskPeriodMs() const {
 }
 
 bool ModbusMaster::reopenDue() {
-    // A sensor that stays away is asked again at the task's pace, never faster.
+    // A sensor that stays away is asked again at the task's pace, never faster; a device that
+    // did not answer as the connected one no more than once a second.
     const int64_t now = Clock::nowMs();
     if (reopenTried_ && now - lastReopenMs_ < taskPeriodMs())
+        return false;
+    if (silentHold_ && now < silentUntilMs_)
         return false;
     reopenTried_ = true;
     lastReopenMs_ = now;
@@ -349,17 +397,20 @@ bool ModbusMaster::reopenTcp() {
 }
 
 bool ModbusMaster::reopenSerial() {
-    if (!client_ || !reopenDue())
+    if (!reopenDue())
         return false;
     // Looked up again: the number's path is often a link, and the device behind it may have
     // changed (an adapter plugged into another socket). A missing one costs a look, no open.
     const QString device = ComPortMap::instance().devicePath(port_);
     if (device.isEmpty() || !QFileInfo::exists(device))
         return false;
-    client_->setConnectionParameter(QModbusDevice::SerialPortNameParameter, device);
+    discardSerialClient();
+    client_ = makeSerialClient(device);
     // Qt opens a serial port at once.
-    if (!client_->connectDevice() || client_->state() != QModbusDevice::ConnectedState)
+    if (!client_->connectDevice() || client_->state() != QModbusDevice::ConnectedState) {
+        discardSerialClient();
         return false;
+    }
     serialLost_ = false;
     return true;
 }
@@ -367,6 +418,13 @@ bool ModbusMaster::reopenSerial() {
 void ModbusMaster::onTcpAnswer(const QByteArray& pdu) {
     if (onWire_ < 0)
         return;
+    if (verifying_) {
+        QList<qint16> words;
+        const short code =
+            codeForAnswer(pdu, false, identity_->first, int(identity_->words.size()), &words);
+        identityAnswered(code, words, Delivery::Queued);
+        return;
+    }
     const Request& req = requests_[onWire_];
     QList<qint16> words;
     const short code = codeForAnswer(pdu, req.write, req.first, req.count, &words);
@@ -382,7 +440,16 @@ bool ModbusMaster::isConnecting() const {
 bool ModbusMaster::isOpen() const {
     if (tcp_)
         return tcp_->isConnected() || tcpLost_;
-    return client_ && (client_->state() == QModbusDevice::ConnectedState || serialLost_);
+    return serialLost_ || (client_ && client_->state() == QModbusDevice::ConnectedState);
+}
+
+void ModbusMaster::setIdentity(int slave, int first, const QList<qint16>& words) {
+    if (words.isEmpty()) {
+        identity_.reset();
+        identityPending_ = false;
+        return;
+    }
+    identity_ = Identity{slave, first, words};
 }
 
 void ModbusMaster::close() {
@@ -394,12 +461,17 @@ void ModbusMaster::close() {
 }
 
 void ModbusMaster::dropClient() {
+    const bool wasConnecting = connecting_;
     connectTimer_->stop();
     connecting_ = false;
     tcpLost_ = false;
     reconnecting_ = false;
     serialLost_ = false;
     reopenTried_ = false;
+    identity_.reset();
+    identityPending_ = false;
+    verifying_ = false;
+    silentHold_ = false;
     // Everything pending ends now: one-shot requests with a connection error, task requests
     // silently (a closed bus has no task).
     const short lost = connectionLostCode();
@@ -430,11 +502,16 @@ void ModbusMaster::dropClient() {
         link->deleteLater();
     }
     if (client_) {
-        QModbusClient* c = client_;
-        client_ = nullptr;
-        c->disconnect(this);
-        c->disconnectDevice();
-        c->deleteLater();
+        if (wasConnecting) {
+            // Inside the client's own notification of the failed open.
+            QModbusClient* c = client_;
+            client_ = nullptr;
+            c->disconnect(this);
+            c->disconnectDevice();
+            c->deleteLater();
+        } else {
+            discardSerialClient();
+        }
     }
 }
 
@@ -533,14 +610,16 @@ int ModbusMaster::requestsAhead(int handle) const {
 }
 
 int ModbusMaster::requestBoundMs() const {
+    // A request that may have to wait for the identity read gets that read's time as well.
+    const int reads = identity_ && (identityPending_ || serialLost_ || tcpLost_) ? 2 : 1;
     // Over TCP the time-out is ours and starts with the send.
     if (clientIsTcp_)
-        return timeout_;
+        return reads * timeout_;
     // Qt's time-out runs from the end of sending; the safety margin covers the longest frame
     // at the line's speed (11 bits a character covers any framing but two stop bits with
     // parity) and the event loop's own latency.
     const int frameMs = baudRate_ <= 0 ? 0 : (260 * 11 * 1000) / baudRate_ + 1;
-    return timeout_ + 2 * frameMs + 250;
+    return reads * (timeout_ + 2 * frameMs + 250);
 }
 
 void ModbusMaster::enqueue(int handle) {
@@ -577,6 +656,10 @@ void ModbusMaster::send(int handle) {
             }
             return;
         }
+        if (tcp_ && identityPending_ && tcp_->isConnected()) {
+            sendIdentityRead();
+            return;
+        }
         transmitTcp(handle);
         return;
     }
@@ -585,30 +668,48 @@ void ModbusMaster::send(int handle) {
         failQueued(handle, connectionLostCode());
         return;
     }
-    const bool connected = client_ && client_->state() == QModbusDevice::ConnectedState;
-    QModbusReply* reply = nullptr;
-    if (connected) {
-        if (req.write) {
-            reply = client_->sendRawRequest(
-                QModbusRequest(QModbusRequest::WriteMultipleRegisters,
-                               requestData(true, req.first, req.count, req.values)),
-                req.slave);
-        } else {
-            reply = client_->sendReadRequest(
-                QModbusDataUnit(QModbusDataUnit::HoldingRegisters, req.first, quint16(req.count)),
-                req.slave);
-        }
-    }
-    if (reply)
-        ++requestsSent_;
-    if (!reply) {
-        failQueued(handle, connected ? short(WriteError) : connectionLostCode());
+    if (identityPending_ && client_ && client_->state() == QModbusDevice::ConnectedState) {
+        sendIdentityRead();
         return;
     }
+    transmitSerial(handle);
+}
+
+bool ModbusMaster::sendSerial(const Request& req, std::function<void(QModbusReply*)> done) {
+    if (!client_ || client_->state() != QModbusDevice::ConnectedState)
+        return false;
+    QModbusReply* reply = nullptr;
+    if (req.write) {
+        reply = client_->sendRawRequest(
+            QModbusRequest(QModbusRequest::WriteMultipleRegisters,
+                           requestData(true, req.first, req.count, req.values)),
+            req.slave);
+    } else {
+        reply = client_->sendReadRequest(
+            QModbusDataUnit(QModbusDataUnit::HoldingRegisters, req.first, quint16(req.count)),
+            req.slave);
+    }
+    if (!reply)
+        return false;
+    ++requestsSent_;
     reply_ = reply;
-    auto onFinished = [this, reply] {
-        if (reply != reply_)
-            return;
+    auto onFinished = [this, reply, done = std::move(done)] {
+        if (reply == reply_)
+            done(reply);
+    };
+    if (reply->isFinished()) {
+        QMetaObject::invokeMethod(this, onFinished, Qt::QueuedConnection);
+    } else {
+        // Queued: a handler of ours may wait for the next answer, which Qt's socket would not
+        // deliver while we are still inside its own read notification.
+        connect(reply, &QModbusReply::finished, this, onFinished, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void ModbusMaster::transmitSerial(int handle) {
+    const bool connected = client_ && client_->state() == QModbusDevice::ConnectedState;
+    const bool sent = sendSerial(requests_[handle], [this](QModbusReply* reply) {
         QList<qint16> words;
         const Request& req = requests_[onWire_];
         const short code = codeForReply(reply, req, &words);
@@ -620,14 +721,91 @@ void ModbusMaster::send(int handle) {
             return;
         }
         finishOnWire(code, words);
-    };
-    if (reply->isFinished()) {
-        QMetaObject::invokeMethod(this, onFinished, Qt::QueuedConnection);
-    } else {
-        // Queued: a handler of ours may wait for the next answer, which Qt's socket would not
-        // deliver while we are still inside its own read notification.
-        connect(reply, &QModbusReply::finished, this, onFinished, Qt::QueuedConnection);
+    });
+    if (!sent)
+        failQueued(handle, connected ? short(WriteError) : connectionLostCode());
+}
+
+void ModbusMaster::sendIdentityRead() {
+    Request read;
+    read.slave = identity_->slave;
+    read.first = identity_->first;
+    read.count = int(identity_->words.size());
+    verifying_ = true;
+    if (clientIsTcp_) {
+        if (!tcp_ ||
+            !tcp_->send(read.slave,
+                        char(kReadHolding) + requestData(false, read.first, read.count, {}),
+                        true)) {
+            identityAnswered(connectionLostCode(), {}, Delivery::Queued);
+            return;
+        }
+        ++requestsSent_;
+        return;
     }
+    const bool sent = sendSerial(read, [this, read](QModbusReply* reply) {
+        QList<qint16> words;
+        const short code = codeForReply(reply, read, &words);
+        releaseReply();
+        identityAnswered(code, words, Delivery::Now);
+    });
+    if (!sent)
+        identityAnswered(connectionLostCode(), {}, Delivery::Queued);
+}
+
+void ModbusMaster::identityAnswered(short code, const QList<qint16>& words, Delivery delivery) {
+    if (!verifying_ || onWire_ < 0)
+        return;
+    verifying_ = false;
+    if (code == Ok && words == identity_->words) {
+        // The connected device is back: the request that waited goes out, with its own time.
+        identityPending_ = false;
+        silentHold_ = false;
+        safetyTimer_->start(requestBoundMs());
+        if (clientIsTcp_)
+            transmitTcp(onWire_);
+        else
+            transmitSerial(onWire_);
+        return;
+    }
+    // An answer with other words, or an exception: a device is there, and not this one.
+    const bool answered = code == Ok || (code >= IllegalFunction && code <= IllegalDataValue);
+    if (answered) {
+        // Another device answers in its place: nothing more goes to it.
+        close();
+        QMetaObject::invokeMethod(this, &ModbusMaster::identityMismatch, Qt::QueuedConnection);
+        return;
+    }
+    // Nothing, or nothing sound, answers: not a device to keep open.
+    letGo();
+    finishOnWire(connectionLostCode(), {}, delivery);
+}
+
+void ModbusMaster::letGo() {
+    silentHold_ = true;
+    silentUntilMs_ = Clock::nowMs() + SilentDeviceRetryMs;
+    identityPending_ = true;
+    if (clientIsTcp_) {
+        if (tcp_)
+            tcp_->closeQuietly();
+        tcpLost_ = true;
+        reconnecting_ = false;
+        return;
+    }
+    serialLost_ = true;
+    discardSerialClient();
+}
+
+void ModbusMaster::releaseReply() {
+    if (!reply_)
+        return;
+    QModbusReply* r = reply_;
+    reply_ = nullptr;
+    r->disconnect(this);
+    if (r->isFinished())
+        r->deleteLater();
+    else
+        connect(r, &QModbusReply::finished, r, &QObject::deleteLater);
 }
 
 void ModbusMaster::transmitTcp(int handle) {
@@ -733,17 +911,11 @@ void ModbusMaster::finishOnWire(short code, const QList<qint16>& words, Delivery
         return;
     safetyTimer_->stop();
     broadcastTimer_->stop();
+    // An identity read cut short leaves the identity still to be shown.
+    verifying_ = false;
     if (tcp_)
         tcp_->forget(); // a late answer is not this request's, nor the next one's
-    if (reply_) {
-        QModbusReply* r = reply_;
-        reply_ = nullptr;
-        r->disconnect(this);
-        if (r->isFinished())
-            r->deleteLater();
-        else
-            connect(r, &QModbusReply::finished, r, &QObject::deleteLater);
-    }
+    releaseReply();
     onWire_ = -1;
     const bool current = requests_[handle].generation == onWireGeneration_;
     if (!current) {

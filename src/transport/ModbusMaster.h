@@ -17,6 +17,11 @@
 // - A TCP connection that the peer closed is opened again for the next request, at most once
 //   per period of a running task; the attempt and the request together are bounded by the
 //   time-out, and the request waits on the wire for the connection, so never two are there.
+// - Where the bus has been told which device it is connected to (setIdentity), a connection
+//   or device it opens again by itself first reads that device's identity, and nothing else
+//   goes to it before the answer matches: another device there closes the bus
+//   (identityMismatch); a device that does not answer is let go again and looked for no
+//   sooner than a second later, its path looked up afresh.
 // - A broadcast (slave 0) gets no answer: over TCP it ends after a short fixed time, on a
 //   serial line once it has been written and the turnaround delay has passed.
 // - A task repeats a defined read at its period; a tick is skipped while the task's previous
@@ -27,7 +32,9 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
+#include <optional>
 
 class ModbusTcpLink;
 class QModbusClient;
@@ -116,6 +123,15 @@ public:
     // without an event.
     void close();
 
+    // The device the bus is connected to: a read of `words.size()` registers from `first` at
+    // `slave` answers `words`. After the bus has opened a lost connection or device again, this
+    // read goes first and nothing else goes to the device unless its answer matches. Cleared by
+    // open() and close(); without it a connection opened again is used at once.
+    void setIdentity(int slave, int first, const QList<qint16>& words);
+    bool hasIdentity() const { return identity_.has_value(); }
+    // How long a device that did not answer the identity read is left alone.
+    static constexpr int SilentDeviceRetryMs = 1000;
+
     // --- requests ---
     // Prepares a read (function 3) or write (function 16) of `count` registers from `first`
     // at `slave` (0: broadcast, no answer awaited). Refused for a busy handle, a count of 0 or
@@ -157,6 +173,9 @@ signals:
     void requestDone(int handle);
     // A request of a task failed with `code`.
     void requestError(int handle, int code);
+    // A connection opened again is answered by another device than the one of setIdentity:
+    // the bus has been closed.
+    void identityMismatch();
 
 private:
     enum class State { Idle, Queued, OnWire };
@@ -208,6 +227,22 @@ private:
     short connectionLostCode() const;
     void onTaskTick(int handle);
     void dropClient();
+    // Puts a request on the open serial line; `done` runs from the event loop with its reply.
+    bool sendSerial(const Request& req, std::function<void(QModbusReply*)> done);
+    void transmitSerial(int handle);
+    // The identity read, ahead of the request on the wire.
+    void sendIdentityRead();
+    void identityAnswered(short code, const QList<qint16>& words, Delivery delivery);
+    // Lets a device that did not prove to be the connected one go (the port closed, the
+    // connection dropped) until it is looked for again.
+    void letGo();
+    void releaseReply();
+    QModbusClient* makeSerialClient(const QString& device);
+    // Ends the serial client and its port at once.
+    void discardSerialClient();
+    // The serial port's device has gone: the request on the wire ends with a connection
+    // error, and the port is opened again by a later request.
+    void loseSerialDevice();
 
     // settings
     short port_ = 0;
@@ -240,6 +275,21 @@ private:
     bool reopenTried_ = false;
     int64_t lastReopenMs_ = 0;
     int reopenAttempts_ = 0;
+
+    // The connected device's identity read and answer, and whether a connection opened again
+    // (or still to be opened again) has yet to show it; the identity read is on the wire for
+    // the request on the wire.
+    struct Identity {
+        int slave = 0;
+        int first = 0;
+        QList<qint16> words;
+    };
+    std::optional<Identity> identity_;
+    bool identityPending_ = false;
+    bool verifying_ = false;
+    // A device that did not answer the identity read is left alone until then, on Clock.
+    bool silentHold_ = false;
+    int64_t silentUntilMs_ = 0;
 
     std::map<int, Request> requests_;
     std::deque<int> line_; // handles waiting for the wire, first in first out

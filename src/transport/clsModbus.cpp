@@ -56,6 +56,7 @@ clsModbus::clsModbus(ModbusMaster* MB, QObject* parent) : QObject(parent), m_MB(
     }
     connect(m_MB, &ModbusMaster::requestDone, this, &clsModbus::onRequestDone);
     connect(m_MB, &ModbusMaster::requestError, this, &clsModbus::onRequestError);
+    connect(m_MB, &ModbusMaster::identityMismatch, this, &clsModbus::OtherSensorAnswered);
 }
 
 clsModbus::~clsModbus() {
@@ -177,6 +178,16 @@ void clsModbus::CloseBus() {
     const BluetoothSettings bt = bluetoothSettings();
     if (bt.use && bt.closeDelay > 0)
         Wait::yieldFor(bt.closeDelay);
+}
+
+void clsModbus::ExpectSensor(short Address, short NRegs, std::span<const int16_t> Data) {
+    if (Address < 0 || NRegs <= 0 || size_t(Address) + size_t(NRegs) > Data.size())
+        return;
+    QList<qint16> words;
+    words.reserve(NRegs);
+    for (int i = 0; i < NRegs; ++i)
+        words.append(Data[Address + i]);
+    m_MB->setIdentity(m_SlaveAddress, Address, words);
 }
 
 // --- one-shot requests ---

@@ -42,6 +42,10 @@ public:
 
     bool OpenBus(short SlaveID, short Timeout);
     void CloseBus();
+    // The connected sensor: registers Address .. Address + NRegs - 1 of the open bus's slave
+    // hold what `Data` holds there. A connection the bus opens again by itself reads them first
+    // and is used only when they match (OtherSensorAnswered when they do not). Until CloseBus.
+    void ExpectSensor(short Address, short NRegs, std::span<const int16_t> Data);
 
     // One-shot requests; `Data` is indexed by register address.
     bool ReadRegisters(short Address, short NRegs, std::span<int16_t> Data);
@@ -73,6 +77,9 @@ signals:
     void NewTaskData();
     // A read of the cyclic task failed; ErrorString holds its text.
     void ErrorTaskData();
+    // Another sensor answered where the connected one was, once the bus had opened the lost
+    // connection again: the bus has been closed, and nothing was sent to it but the check.
+    void OtherSensorAnswered();
 
 private:
     void SetModbusError(int code);

@@ -7,6 +7,7 @@
 
 #include "support/DeviceLink.h"
 #include "support/TaskEventLog.h"
+#include "support/TestSupport.h"
 #include "support/ThreadCounters.h"
 
 #include <QElapsedTimer>
@@ -100,6 +101,53 @@ TEST_F(MainWindow, ASerialSensorThatIsGoneLeavesTheProgramIdleAndIsPolledAgainWh
 
     form->mnuDisconnect_Click();
     EXPECT_FALSE(gSensorSetup->SensorConnected());
+}
+
+// Another sensor (another model) behind the link once the adapter is back: its identity is
+// read, nothing else; the connection ends with a message, and a Move Workspace to Sensor tried
+// then writes nothing into it.
+TEST_F(MainWindow, AnotherSensorBehindTheLinkEndsTheConnectionWithAMessage) {
+    sim::SimOptions options;
+    options.pty = true;
+    options.baudRate = 9600;
+    sim::SimulatedSensor first(options);
+    ASSERT_TRUE(first.start());
+    DeviceLink link(kComPort);
+    ASSERT_TRUE(link.pointAt(first.ptyPath()));
+    load(QStringLiteral("AUTO COM1,%1,0").arg(kComPort));
+    showAndActivate();
+    ASSERT_TRUE(Wait::until([] { return gSensorSetup && gSensorSetup->SensorConnected(); }, 15000))
+        << boxes.texts().join(" | ").toStdString();
+    const QString connectedCaption = form->windowTitle();
+    ASSERT_TRUE(connectedCaption.contains("Sensor =")) << connectedCaption.toStdString();
+
+    ASSERT_TRUE(link.pointAway());
+    first.stop();
+    options.modelId = 3000;
+    sim::SimulatedSensor second(options);
+    ASSERT_TRUE(second.start());
+    const auto setUp = [&] { return second.registers(1, 0, 520) + second.registers(1, 768, 769); };
+    const QVector<uint16_t> before = setUp();
+    ASSERT_TRUE(link.pointAt(second.ptyPath()));
+
+    ASSERT_TRUE(Wait::until([&] { return !boxes.texts().isEmpty(); }, 15000));
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].startsWith(
+        QStringLiteral("Another sensor answers at COM%1, address 1").arg(kComPort)))
+        << boxes.texts()[0].toStdString();
+    EXPECT_FALSE(gSensorSetup->SensorConnected());
+    EXPECT_NE(form->windowTitle(), connectedCaption);
+    EXPECT_FALSE(gModbus->MB()->isOpen());
+
+    // Move Workspace to Sensor as the menu gives it.
+    form->mnuWriteSensor->trigger();
+    TestSupport::deliverPostedEvents();
+    EXPECT_EQ(setUp(), before);
+    const auto log = second.requestLog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].function, 3);
+    EXPECT_EQ(log[0].startRegister, 800);
+    EXPECT_EQ(log[0].count, 4);
 }
 
 } // namespace

@@ -17,8 +17,8 @@ QString program() {
 TEST(SensorSimProgram, PrintsItsTransportsAndServesUntilTerminated) {
     ASSERT_TRUE(QFileInfo::exists(program()));
     QProcess sim;
-    sim.start(program(),
-              {"--tcp", "0", "--pty", "--model", "2000", "--address", "3", "--address", "4"});
+    sim.start(program(), {"--tcp", "0", "--pty", "--model", "2000", "--address", "3", "--address",
+                          "4", "--serial", "305419896"});
     ASSERT_TRUE(sim.waitForStarted(20000));
     QStringList lines;
     while (lines.size() < 2 && sim.waitForReadyRead(20000))
@@ -31,6 +31,9 @@ TEST(SensorSimProgram, PrintsItsTransportsAndServesUntilTerminated) {
     TcpClient tcp;
     ASSERT_TRUE(tcp.connectTo(static_cast<uint16_t>(lines[0].section(':', 1).toUInt())));
     EXPECT_EQ(readValues(tcp.transact(4, readPdu(800, 1)).value_or("")), QVector<int>{2000});
+    // The serial number 0x12345678, high word first.
+    EXPECT_EQ(readValues(tcp.transact(3, readPdu(802, 2)).value_or("")),
+              (QVector<int>{0x1234, 0x5678}));
     PtyClient rtu;
     ASSERT_TRUE(rtu.open(lines[1].section(' ', 1)));
     EXPECT_EQ(readValues(rtu.transact(3, readPdu(770, 1)).value_or("")), QVector<int>{3});
@@ -50,6 +53,8 @@ TEST(SensorSimProgram, RefusesBadArguments) {
         {"--pty", "--address", "248"},
         {"--pty", "--baud", "4800"},
         {"--pty", "--frobnicate"},
+        {"--pty", "--serial", "4294967296"},
+        {"--pty", "--serial", "-1"},
     };
     for (const QStringList& args : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());

@@ -206,6 +206,33 @@ TEST_F(LostSerialDevice, AtMostOneAttemptToReopenPerTaskPeriod) {
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
+// Qt's serial client may hold a request it writes after a short pause; a port closed under it
+// had it clear a closed port, with a warning on standard error. The device goes under a task
+// that asks all the time, at a different moment each round.
+QStringList qtWarnings;
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        qtWarnings << text;
+}
+
+TEST_F(LostSerialDevice, NoQtWarningWhenTheDeviceGoesUnderABusyTask) {
+    qtWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(modbus.OpenBus(1, 300));
+        TaskEvents task(modbus);
+        ASSERT_TRUE(modbus.ProcReadTask(1));
+        ASSERT_TRUE(Wait::until([&] { return task.readings >= 1 + round % 4; }, 10000));
+        goAway();
+        ASSERT_TRUE(Wait::until([&] { return task.errors >= 3; }, 10000));
+        modbus.CloseBus();
+        comeBack();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(qtWarnings.isEmpty()) << qtWarnings.join(" | ").toStdString();
+}
+
 // The raw port, as the stream probe and the boot loader use it: the read or write that finds
 // the device gone closes the port, later calls touch no device, and it opens again once the
 // device is back.

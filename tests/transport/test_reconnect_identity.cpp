@@ -19,7 +19,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -316,6 +319,73 @@ TEST_F(ReconnectIdentity, ASilentDeviceIsLetGoAndTheSensorFollowedWhenTheLinkLea
         << modbus.ErrorString().toStdString();
     EXPECT_EQ(otherSensor.count(), 0);
     EXPECT_TRUE(silent.readMasterAll(0).isEmpty());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+}
+
+// The same over TCP/IP: in the sensor's place a gateway that takes the connection and never
+// answers. Each attempt is one connection with one identity read, closed by the program once
+// the read has had its time; then nothing for a second.
+TEST_F(ReconnectIdentity, ASilentTcpPeerIsLetGoAndTriedOnceASecond) {
+    Clock::Manual clock;
+    auto sensor = makeSensor(true, 1000);
+    ASSERT_TRUE(sensor->start());
+    const uint16_t port = sensor->tcpPort();
+    onTcp(port);
+    connectToSensor();
+    TaskEvents task(modbus);
+    ASSERT_TRUE(modbus.ProcReadTask(kTaskPeriodMs));
+    ASSERT_TRUE(Wait::until([&] { return task.readings >= 2; }, 10000));
+
+    sensor->stop();
+    QTcpServer gateway;
+    ASSERT_TRUE(gateway.listen(QHostAddress::LocalHost, port))
+        << gateway.errorString().toStdString();
+    struct Peer {
+        QPointer<QTcpSocket> socket;
+        QByteArray heard;
+        bool closed = false;
+    };
+    std::vector<std::shared_ptr<Peer>> peers;
+    QObject::connect(&gateway, &QTcpServer::newConnection, &gateway, [&] {
+        while (QTcpSocket* s = gateway.nextPendingConnection()) {
+            auto peer = std::make_shared<Peer>();
+            peer->socket = s;
+            QObject::connect(s, &QTcpSocket::readyRead, s,
+                             [peer] { peer->heard += peer->socket->readAll(); });
+            QObject::connect(s, &QTcpSocket::disconnected, s, [peer] { peer->closed = true; });
+            peers.push_back(peer);
+        }
+    });
+
+    // The attempt made when the loss was found may or may not have come to the gateway.
+    const int lossErrors = task.errors;
+    ASSERT_TRUE(Wait::until([&] { return task.errors >= lossErrors + 5; }, 15000));
+    const size_t first = peers.size();
+    ASSERT_LE(first, 1u);
+    for (size_t attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        clock.advance(ModbusMaster::SilentDeviceRetryMs);
+        ASSERT_TRUE(Wait::until(
+            [&] { return peers.size() >= first + attempt && peers.back()->closed; }, 10000));
+        const int errors = task.errors;
+        ASSERT_TRUE(Wait::until([&] { return task.errors >= errors + 5; }, 15000));
+        EXPECT_EQ(peers.size(), first + attempt) << "no other attempt within the second";
+        // MBAP header (transaction, protocol 0, length 6, unit 1), then the read of 800-803.
+        const QByteArray& heard = peers.back()->heard;
+        ASSERT_EQ(heard.size(), 12) << heard.toHex().toStdString();
+        EXPECT_EQ(heard.mid(2).toHex(), QByteArray("000000060103032000"
+                                                   "04"));
+    }
+    EXPECT_EQ(otherSensor.count(), 0);
+
+    // The sensor back on its port: the next attempt reads it, and the readings resume.
+    gateway.close();
+    ASSERT_TRUE(sensor->start());
+    clock.advance(ModbusMaster::SilentDeviceRetryMs);
+    const int readings = task.readings;
+    EXPECT_TRUE(Wait::until([&] { return task.readings >= readings + 3; }, 10000))
+        << modbus.ErrorString().toStdString();
+    EXPECT_EQ(otherSensor.count(), 0);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 

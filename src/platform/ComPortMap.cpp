@@ -17,6 +17,8 @@ constexpr int64_t kScanValidMs = 1000;
 const char* const kEnvOverrides = "BRENNOMAT_COMPORTS";
 const QLatin1String kFileName("comports.map");
 
+ComPortMap* placedMap = nullptr;
+
 bool samePath(const QString& a, const QString& b) {
     if (a == b)
         return true;
@@ -77,8 +79,14 @@ ComPortMap::ComPortMap(const QString& filePath, Scanner scanner)
 }
 
 ComPortMap& ComPortMap::instance() {
+    if (placedMap)
+        return *placedMap;
     static ComPortMap map;
     return map;
+}
+
+void ComPortMap::setInstance(ComPortMap* map) {
+    placedMap = map;
 }
 
 QString ComPortMap::defaultFilePath() {

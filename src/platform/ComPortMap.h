@@ -25,8 +25,12 @@ public:
     // `filePath` is where the numbers are remembered; an empty scanner scans the system.
     explicit ComPortMap(const QString& filePath = defaultFilePath(), Scanner scanner = {});
 
-    // The map the program's ports use, created on first use with the default file.
+    // The map the program's ports use: the one put in place, else the program's own, created
+    // on first use with the default file and the system scan.
     static ComPortMap& instance();
+    // Puts `map` in place of the program's own (nullptr: the program's own again), so tests see
+    // only the ports they make. The caller keeps `map` alive while it is in place.
+    static void setInstance(ComPortMap* map);
     // The remembered numbers' file in the user's config folder.
     static QString defaultFilePath();
     // The system's serial devices present now (the default scanner).

@@ -15,6 +15,7 @@
 #include "startup/modPublicClasses.h"
 #include "support/ModalDriver.h"
 #include "support/TestFolders.h"
+#include "support/TestPorts.h"
 #include "transport/clsModbus.h"
 #include "transport/clsTimeouts.h"
 #include "ui/ImageControl.h"
@@ -181,6 +182,7 @@ public:
 } // namespace
 
 TEST_F(MainWindow, FirstActivationWorkRunsOnceAfterShowWithoutAnActivation) {
+    MappedPty port(1); // the AUTO line's port: without one the dialog would say there is none
     frmMainNew::SetDpiSource([](const QWidget*) { return QPointF(120, 120); });
     load("AUTO COM5,1,4");
     NoActivation filter;

@@ -1,8 +1,12 @@
 #include "platform/ComPortMap.h"
 
+#include "support/TestPorts.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -143,4 +147,26 @@ TEST_F(ComPortMapTest, AnyPathNamingTheDeviceFindsItsNumber) {
     auto map = makeMap();
     EXPECT_EQ(map->comNumber(link), 1);
     EXPECT_EQ(map->comNumber(real), 1);
+}
+
+// The map every test's ports go through, put in place by the test main: none of this machine's
+// devices (else COM1 would be its first serial device), and its numbers kept in a temporary
+// folder, never in the user's config.
+TEST(TestPortMap, ListsOnlyThePortsTestsMake) {
+    ComPortMap& map = ComPortMap::instance();
+    EXPECT_EQ(map.numbers(), QList<int>{});
+    EXPECT_EQ(map.devicePath(1).toStdString(), "");
+    {
+        MappedPty port(1);
+        ASSERT_TRUE(port.pty.isOpen());
+        EXPECT_EQ(map.numbers(), QList<int>{1});
+        EXPECT_EQ(map.devicePath(1), port.pty.slavePath());
+    }
+    EXPECT_EQ(map.numbers(), QList<int>{});
+
+    const QString file = QFileInfo(map.filePath()).absoluteFilePath();
+    EXPECT_TRUE(file.startsWith(QDir::tempPath() + "/")) << file.toStdString();
+    const QString userConfig =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    EXPECT_FALSE(file.startsWith(userConfig + "/")) << file.toStdString();
 }

@@ -4,6 +4,7 @@
 // form colour would show there as a lighter strip.)
 #include "mainwindow/MainWindowFixture.h"
 #include "platform/Clock.h"
+#include "support/TestPorts.h"
 #include "ui/ChoiceList.h"
 #include "ui/MyLabel.h"
 #include "ui/WindowTable.h"
@@ -148,6 +149,8 @@ protected:
 };
 
 TEST_F(ControlsInFrames, ShowTheFrameAroundTheirMarks) {
+    // Group Control shows its frames only when the preferences' port (COM1) can be opened.
+    MappedPty port(1);
     Clock::Manual clock;
     Wait::VirtualTime virtualTime(clock);
     load();

@@ -1,6 +1,7 @@
 // The main of every test program: a QApplication on the offscreen platform, so widgets,
 // timers and sockets work in tests.
 #include "TestFolders.h"
+#include "TestPorts.h"
 #include "startup/ProgramWindows.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     setDefaultTestFolders();
+    useTestPortMap();
     ProgramWindows::Register(); // the window table and the owner of the global objects
     return RUN_ALL_TESTS();
 }

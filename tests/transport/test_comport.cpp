@@ -215,10 +215,8 @@ TEST(ComPortSurvey, TellsFreeHeldAndForbiddenPortsApart) {
         EXPECT_FALSE(survey.ComPortOpenable(252));
         report = survey.SurveyReport();
     }
-    // Ports of this machine may come first; ours are the last three lines.
-    EXPECT_TRUE(report.endsWith("Port 250 Available\r\nPort 251 In-Use\r\n"
-                                "Port 252 No-Permission\r\n"))
-        << report.toStdString();
+    EXPECT_EQ(report.toStdString(),
+              "Port 250 Available\r\nPort 251 In-Use\r\nPort 252 No-Permission\r\n");
     // The survey's open and close left the free port free.
     EXPECT_TRUE(survey.OpenComPort(250, 9600));
 

@@ -22,6 +22,27 @@ bool lostNoticeShown(const frmMainNew* form) {
            form->lblNoCommunications->text() == "Lost Sensor Communications";
 }
 
+sim::SimOptions serialSensor() {
+    sim::SimOptions options;
+    options.pty = true;
+    options.baudRate = 9600;
+    return options;
+}
+
+class LostSensor : public MainWindow {
+protected:
+    // Starts the simulator, points the link at it and connects at start, as "AUTO" does.
+    void connectBehind(DeviceLink& link, sim::SimulatedSensor& simulator) {
+        ASSERT_TRUE(simulator.start());
+        ASSERT_TRUE(link.pointAt(simulator.ptyPath()));
+        load(QStringLiteral("AUTO COM1,%1,0").arg(kComPort));
+        showAndActivate();
+        ASSERT_TRUE(
+            Wait::until([] { return gSensorSetup && gSensorSetup->SensorConnected(); }, 15000))
+            << boxes.texts().join(" | ").toStdString();
+    }
+};
+
 TEST_F(MainWindow, ATcpSensorThatRestartsIsPolledAgainAndTheNoticeGoes) {
     auto simulator = startSimOnFourDigitPort();
     ASSERT_TRUE(simulator);
@@ -51,18 +72,10 @@ TEST_F(MainWindow, ATcpSensorThatRestartsIsPolledAgainAndTheNoticeGoes) {
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
-TEST_F(MainWindow, ASerialSensorThatIsGoneLeavesTheProgramIdleAndIsPolledAgainWhenItIsBack) {
-    sim::SimOptions options;
-    options.pty = true;
-    options.baudRate = 9600;
-    sim::SimulatedSensor simulator(options);
-    ASSERT_TRUE(simulator.start());
+TEST_F(LostSensor, ASerialSensorThatIsGoneLeavesTheProgramIdleAndIsPolledAgainWhenItIsBack) {
+    sim::SimulatedSensor simulator(serialSensor());
     DeviceLink link(kComPort);
-    ASSERT_TRUE(link.pointAt(simulator.ptyPath()));
-    load(QStringLiteral("AUTO COM1,%1,0").arg(kComPort));
-    showAndActivate();
-    ASSERT_TRUE(Wait::until([] { return gSensorSetup && gSensorSetup->SensorConnected(); }, 15000))
-        << boxes.texts().join(" | ").toStdString();
+    connectBehind(link, simulator);
     ASSERT_EQ(gCurrentView, 1);
     TaskEventLog log(gModbus->MB());
 
@@ -106,23 +119,16 @@ TEST_F(MainWindow, ASerialSensorThatIsGoneLeavesTheProgramIdleAndIsPolledAgainWh
 // Another sensor (another model) behind the link once the adapter is back: its identity is
 // read, nothing else; the connection ends with a message, and a Move Workspace to Sensor tried
 // then writes nothing into it.
-TEST_F(MainWindow, AnotherSensorBehindTheLinkEndsTheConnectionWithAMessage) {
-    sim::SimOptions options;
-    options.pty = true;
-    options.baudRate = 9600;
-    sim::SimulatedSensor first(options);
-    ASSERT_TRUE(first.start());
+TEST_F(LostSensor, AnotherSensorBehindTheLinkEndsTheConnectionWithAMessage) {
+    sim::SimulatedSensor first(serialSensor());
     DeviceLink link(kComPort);
-    ASSERT_TRUE(link.pointAt(first.ptyPath()));
-    load(QStringLiteral("AUTO COM1,%1,0").arg(kComPort));
-    showAndActivate();
-    ASSERT_TRUE(Wait::until([] { return gSensorSetup && gSensorSetup->SensorConnected(); }, 15000))
-        << boxes.texts().join(" | ").toStdString();
+    connectBehind(link, first);
     const QString connectedCaption = form->windowTitle();
     ASSERT_TRUE(connectedCaption.contains("Sensor =")) << connectedCaption.toStdString();
 
     ASSERT_TRUE(link.pointAway());
     first.stop();
+    sim::SimOptions options = serialSensor();
     options.modelId = 3000;
     sim::SimulatedSensor second(options);
     ASSERT_TRUE(second.start());

@@ -104,8 +104,30 @@ protected:
         modbus.ExpectSensor(kIdentityFirst, kIdentityCount, regs);
         ASSERT_TRUE(modbus.MB()->hasIdentity());
     }
+    // Connects to `sensor` (behind the link, or on its TCP port) and polls it.
+    void connectAndPoll(const sim::SimulatedSensor& sensor, bool tcp) {
+        if (tcp) {
+            onTcp(sensor.tcpPort());
+        } else {
+            ASSERT_TRUE(link.pointAt(sensor.ptyPath()));
+            onSerialLine();
+        }
+        connectToSensor();
+        ASSERT_TRUE(modbus.ProcReadTask(kTaskPeriodMs));
+        ASSERT_TRUE(Wait::until([&] { return task.readings >= 2; }, 10000));
+    }
+    // The sensor goes, its link pointed away first, and the task finds it gone.
+    void loseSensor(sim::SimulatedSensor& sensor, bool tcp) {
+        if (!tcp)
+            ASSERT_TRUE(link.pointAway());
+        sensor.stop();
+        const int errors = task.errors;
+        ASSERT_TRUE(Wait::until([&] { return task.errors > errors; }, 10000));
+    }
 
+    DeviceLink link{kComPort};
     clsModbus modbus;
+    TaskEvents task{modbus};
     QSignalSpy otherSensor{&modbus, &clsModbus::OtherSensorAnswered};
     MessageService::RecordingResponder boxes;
     MessageService::ScopedResponder scoped{&boxes};
@@ -132,25 +154,11 @@ TEST_P(AnotherSensor, EndsTheConnectionAndGetsNothingButTheIdentityRead) {
     auto first = makeSensor(swap.tcp, 1000);
     ASSERT_TRUE(first->start());
     const uint16_t port = first->tcpPort();
-    DeviceLink link(kComPort);
-    if (swap.tcp) {
-        onTcp(port);
-    } else {
-        ASSERT_TRUE(link.pointAt(first->ptyPath()));
-        onSerialLine();
-    }
-    connectToSensor();
-    TaskEvents task(modbus);
-    ASSERT_TRUE(modbus.ProcReadTask(kTaskPeriodMs));
-    ASSERT_TRUE(Wait::until([&] { return task.readings >= 2; }, 10000));
+    connectAndPoll(*first, swap.tcp);
 
-    // The sensor goes, and the task finds it gone; another one answers in its place: behind
-    // the same link, or on the same TCP port.
-    if (!swap.tcp)
-        ASSERT_TRUE(link.pointAway());
-    first->stop();
-    const int errors = task.errors;
-    ASSERT_TRUE(Wait::until([&] { return task.errors > errors; }, 10000));
+    // The sensor goes; another one answers in its place: behind the same link, or on the same
+    // TCP port.
+    loseSensor(*first, swap.tcp);
     if (!swap.taskRuns)
         modbus.KillReadTask();
     auto second = makeSensor(swap.tcp, swap.model, swap.serial, port);
@@ -215,23 +223,8 @@ TEST_P(SameSensor, IsReadAgainByItselfAndAWriteAskedForMeanwhileReachesIt) {
     const bool tcp = GetParam();
     auto sensor = makeSensor(tcp, 1000);
     ASSERT_TRUE(sensor->start());
-    DeviceLink link(kComPort);
-    if (tcp) {
-        onTcp(sensor->tcpPort());
-    } else {
-        ASSERT_TRUE(link.pointAt(sensor->ptyPath()));
-        onSerialLine();
-    }
-    connectToSensor();
-    TaskEvents task(modbus);
-    ASSERT_TRUE(modbus.ProcReadTask(kTaskPeriodMs));
-    ASSERT_TRUE(Wait::until([&] { return task.readings >= 2; }, 10000));
-
-    if (!tcp)
-        ASSERT_TRUE(link.pointAway());
-    sensor->stop();
-    const int errors = task.errors;
-    ASSERT_TRUE(Wait::until([&] { return task.errors > errors; }, 10000));
+    connectAndPoll(*sensor, tcp);
+    loseSensor(*sensor, tcp);
     modbus.KillReadTask();
     ASSERT_TRUE(sensor->start());
     if (!tcp)
@@ -274,16 +267,8 @@ TEST_F(ReconnectIdentity, ASilentDeviceIsLetGoAndTheSensorFollowedWhenTheLinkLea
     Clock::Manual clock;
     auto sensor = makeSensor(false, 1000);
     ASSERT_TRUE(sensor->start());
-    DeviceLink link(kComPort);
-    ASSERT_TRUE(link.pointAt(sensor->ptyPath()));
-    onSerialLine();
-    connectToSensor();
-    TaskEvents task(modbus);
-    ASSERT_TRUE(modbus.ProcReadTask(kTaskPeriodMs));
-    ASSERT_TRUE(Wait::until([&] { return task.readings >= 2; }, 10000));
-
-    ASSERT_TRUE(link.pointAway());
-    sensor->stop();
+    connectAndPoll(*sensor, false);
+    loseSensor(*sensor, false);
     PtyPair silent;
     ASSERT_TRUE(silent.isOpen());
     ASSERT_TRUE(link.pointAt(silent.slavePath()));
@@ -330,13 +315,8 @@ TEST_F(ReconnectIdentity, ASilentTcpPeerIsLetGoAndTriedOnceASecond) {
     auto sensor = makeSensor(true, 1000);
     ASSERT_TRUE(sensor->start());
     const uint16_t port = sensor->tcpPort();
-    onTcp(port);
-    connectToSensor();
-    TaskEvents task(modbus);
-    ASSERT_TRUE(modbus.ProcReadTask(kTaskPeriodMs));
-    ASSERT_TRUE(Wait::until([&] { return task.readings >= 2; }, 10000));
-
-    sensor->stop();
+    connectAndPoll(*sensor, true);
+    loseSensor(*sensor, true);
     QTcpServer gateway;
     ASSERT_TRUE(gateway.listen(QHostAddress::LocalHost, port))
         << gateway.errorString().toStdString();

@@ -102,7 +102,7 @@ protected:
             return;
         }
         // The field ends any composition first; the committed text then arrives as pasted.
-        QInputMethodEvent ended(QString(), e->attributes());
+        QInputMethodEvent ended;
         QLineEdit::inputMethodEvent(&ended);
         m_entry->octetArrived(m_index, committed);
         e->accept();

@@ -467,14 +467,22 @@ TEST_F(PasteFixture, DroppedOrComposedAddressArrivesWhole) {
             EXPECT_EQ(fields(), c.after);
         }
         for (const At at : {At::Clicked, At::End}) {
-            SCOPED_TRACE(std::string(c.text) + " committed in field " + std::to_string(c.field) +
-                         " of " + c.held + (at == At::End ? " at its end" : " over its text"));
-            entry.IPAddressFull(QString::fromLatin1(c.held));
-            place(field, at);
-            QInputMethodEvent commit;
-            commit.setCommitString(QString::fromLatin1(c.text));
-            QApplication::sendEvent(field, &commit);
-            EXPECT_EQ(fields(), c.after);
+            for (const bool composed : {false, true}) {
+                SCOPED_TRACE(std::string(c.text) + " committed in field " +
+                             std::to_string(c.field) + " of " + c.held +
+                             (at == At::End ? " at its end" : " over its text") +
+                             (composed ? " after composing" : ""));
+                entry.IPAddressFull(QString::fromLatin1(c.held));
+                place(field, at);
+                if (composed) {
+                    QInputMethodEvent composing(QString::fromLatin1(c.text).left(4), {});
+                    QApplication::sendEvent(field, &composing);
+                }
+                QInputMethodEvent commit;
+                commit.setCommitString(QString::fromLatin1(c.text));
+                QApplication::sendEvent(field, &commit);
+                EXPECT_EQ(fields(), c.after);
+            }
         }
     }
 }

@@ -4,16 +4,21 @@
 #include "ui/Colors.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QValidator>
 
 #include <algorithm>
 
 // A field of the entry. A click selects the field's text, as arriving by Tab does, so digits
 // typed after it replace the text instead of going in beside it; a drag still selects part of
-// it. An octet field hands its keys and focus to the entry first.
+// it. An octet field hands its keys and focus to the entry first, and every text that arrives in
+// one piece (a paste by keys, menu or middle button, a drop, an input method's commit) to the
+// entry as it is, so an address is never worked out from the field's text afterwards.
 class EntryField : public QLineEdit {
 public:
     EntryField(IPAddressEntry* entry, int index)
@@ -21,6 +26,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
+        if (isOctet() && e->matches(QKeySequence::Paste)) {
+            // Ctrl+Shift+Insert is a paste only in the KDE key scheme, and there of the selection.
+            const bool selection = e->key() == Qt::Key_Insert &&
+                                   e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+            pasteFrom(selection ? QClipboard::Selection : QClipboard::Clipboard);
+            e->accept();
+            return;
+        }
         if (isOctet() && m_entry->octetKey(m_index, e))
             return;
         const bool digits = IPAddressEntry::isTypedDigits(e);
@@ -41,13 +54,65 @@ protected:
         QLineEdit::mousePressEvent(e);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
+        if (isOctet() && e->button() == Qt::MiddleButton &&
+            QGuiApplication::clipboard()->supportsSelection()) {
+            // The selection goes in where the press put the cursor, not over the field's own.
+            deselect();
+            pasteFrom(QClipboard::Selection);
+            return;
+        }
         QLineEdit::mouseReleaseEvent(e);
         if (e->button() == Qt::LeftButton && !hasSelectedText())
             selectAll();
     }
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        QMenu* menu = createStandardContextMenu();
+        if (isOctet()) {
+            // The menu's Paste pastes as the keys do.
+            for (QAction* action : menu->actions()) {
+                if (disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+                    disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
+                    connect(action, &QAction::triggered, this,
+                            [this] { pasteFrom(QClipboard::Clipboard); });
+            }
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(e->globalPos());
+    }
+    void dropEvent(QDropEvent* e) override {
+        const QString dropped = e->mimeData()->text();
+        if (!isOctet() || e->source() == this || dropped.isNull()) {
+            QLineEdit::dropEvent(e);
+            return;
+        }
+        deselect();
+        setCursorPosition(cursorPositionAt(e->position().toPoint()));
+        QDragLeaveEvent over; // takes away the drop cursor
+        QLineEdit::dragLeaveEvent(&over);
+        if (m_entry->octetArrived(m_index, dropped))
+            e->acceptProposedAction();
+        else
+            e->ignore(); // a moving source keeps its text
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        const QString committed = e->commitString();
+        if (!isOctet() || !committed.contains(u'.') || !e->preeditString().isEmpty() ||
+            e->replacementLength() != 0) {
+            QLineEdit::inputMethodEvent(e);
+            return;
+        }
+        // The field ends any composition first; the committed text then arrives as pasted.
+        QInputMethodEvent ended;
+        QLineEdit::inputMethodEvent(&ended);
+        m_entry->octetArrived(m_index, committed);
+        e->accept();
+    }
 
 private:
     bool isOctet() const { return m_index < 4; }
+    void pasteFrom(QClipboard::Mode mode) {
+        m_entry->octetArrived(m_index, QGuiApplication::clipboard()->text(mode));
+    }
 
     IPAddressEntry* m_entry;
     int m_index;
@@ -56,9 +121,6 @@ private:
 namespace {
 
 using Geometry::twipsToPixels;
-
-// Room for a pasted address with blanks around it; the validators keep the digit counts.
-constexpr int kPasteRoom = 64;
 
 bool isPlainDigits(const QString& text) {
     return std::all_of(text.begin(), text.end(), IPAddressEntry::IsDigitChar);
@@ -100,27 +162,6 @@ public:
 private:
     int m_digits;
     int m_max;
-};
-
-// An octet field: an octet, or empty while it is typed. Digits with dots (and blanks) are let in
-// too: that is an address pasted in one piece, which the entry spreads over the fields at once.
-class OctetValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int&) const override {
-        if (input.isEmpty())
-            return Intermediate;
-        if (isOctet(input))
-            return Acceptable;
-        if (!input.contains(u'.') || input.size() > kPasteRoom)
-            return Invalid;
-        for (QChar c : input) {
-            if (!IPAddressEntry::IsDigitChar(c) && c != u'.' && !c.isSpace())
-                return Invalid;
-        }
-        return Intermediate;
-    }
 };
 
 // The number in the leading digits of a DigitsOnly text (fields hold digits only; this keeps a
@@ -170,13 +211,8 @@ IPAddressEntry::IPAddressEntry(QWidget* parent)
     for (int i = 0; i < 4; ++i) {
         QLineEdit* field = new EntryField(this, i);
         placeField(field, QStringLiteral("SftMask1(%1)").arg(i), octetLeft[i], 360, 375);
-        field->setMaxLength(kPasteRoom);
-        field->setValidator(new OctetValidator(field));
-        connect(field, &QLineEdit::textChanged, this, [this, i] {
-            if (isPlainDigits(m_fields[i]->text()))
-                m_plainText[i] = m_fields[i]->text();
-        });
-        connect(field, &QLineEdit::textEdited, this, [this, i] { octetEdited(i); });
+        field->setMaxLength(kOctetDigits);
+        field->setValidator(new DigitFieldValidator(kOctetDigits, kOctetMax, field));
         m_fields[i] = field;
     }
     m_fields[4] = new EntryField(this, 4);
@@ -398,28 +434,24 @@ void IPAddressEntry::typeDot(int index) {
     moveTo(count, true);
 }
 
-void IPAddressEntry::octetEdited(int index) {
-    QLineEdit* field = m_fields[index];
-    const QString text = field->text();
-    if (!text.contains(u'.'))
-        return;
-    // What arrived: the text less what the field held before around it.
-    const QString& before = m_plainText[index];
-    qsizetype head = 0;
-    while (head < before.size() && head < text.size() && before[head] == text[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < before.size() - head && tail < text.size() - head &&
-           before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
-        ++tail;
-    const QString arrived = text.mid(head, text.size() - head - tail);
-
+bool IPAddressEntry::octetArrived(int index, const QString& arrived) {
     m_typedFrom = -1;
     m_enteredFull = -1;
+    QLineEdit* field = m_fields[index];
+    const QString text = textAfterTyping(field, arrived);
+    if (!arrived.contains(u'.')) {
+        // Digits alone go in as typed ones do, or not at all.
+        if (!text.isEmpty() && !isOctet(text)) {
+            refuseKey();
+            return false;
+        }
+        field->insert(arrived);
+        return true;
+    }
     if (isWholeAddress(arrived) || isWholeAddress(text)) {
         IPAddressFull(isWholeAddress(arrived) ? arrived : text);
         moveTo(3, false);
-        return;
+        return true;
     }
     // Part of an address from this field on ("168.0" into the second field, "10." into the
     // first): each group into its field, a closing dot moves on.
@@ -427,12 +459,9 @@ void IPAddressEntry::octetEdited(int index) {
     const bool closingDot = groups.size() > 1 && groups.last().isEmpty();
     if (closingDot)
         groups.removeLast();
-    const bool usable =
-        index + groups.size() <= 4 && std::all_of(groups.begin(), groups.end(), isOctet);
-    if (!usable) {
-        field->setText(m_plainText[index]);
+    if (index + groups.size() > 4 || !std::all_of(groups.begin(), groups.end(), isOctet)) {
         refuseKey();
-        return;
+        return false;
     }
     for (qsizetype g = 0; g < groups.size(); ++g)
         m_fields[index + g]->setText(groups[g]);
@@ -441,6 +470,7 @@ void IPAddressEntry::octetEdited(int index) {
         moveTo(last + 1, true);
     else
         moveTo(last, false);
+    return true;
 }
 
 void IPAddressEntry::moveTo(int index, bool selectAll) {

@@ -7,7 +7,8 @@
 // it; a typed digit that a field cannot take is refused with a beep (and keyRefused). The octet
 // fields take an address the way it is usually typed: "." and a third digit move on to
 // the next octet field, Backspace in an empty field (or at its start) goes back to the one
-// before, and a dotted address typed or pasted into any octet field is spread over all four.
+// before, and a dotted address typed, pasted or dropped into any octet field is spread over all
+// four, whatever the field held.
 // The port field takes at most four digits.
 //
 // The appearance properties (BackColor, ForeColor, Enabled, Font, BackStyle, BorderStyle) are
@@ -110,14 +111,13 @@ private:
     bool octetKey(int index, QKeyEvent* e);
     void typeChar(int index, QChar c);
     void typeDot(int index);
-    // A dotted text that arrived in one piece (paste, drop, input method) in an octet field.
-    void octetEdited(int index);
+    // A text that arrived in one piece (paste, drop, input method) in an octet field, to go in
+    // at its cursor or over its selection. False when it was refused.
+    bool octetArrived(int index, const QString& arrived);
     void moveTo(int index, bool selectAll);
     void fieldChosen();
 
     std::array<QLineEdit*, 5> m_fields{};
-    // Each octet field's last text without a dot, put back when a dotted text cannot be used.
-    std::array<QString, 4> m_plainText{};
     // The octet field where the address now being typed began (-1: none), and the field just
     // entered because the one before was full (its first "." only confirms the move; -1: none).
     int m_typedFrom = -1;

@@ -180,34 +180,51 @@ protected:
     }
 };
 
-// Typed into the first octet field, or pasted into another, each selected with Ctrl+A first.
+// Typed into the first octet field, or pasted into a field clicked into (its text selected by
+// the click, or with Ctrl+A as well), over a stored address whose field shares a character
+// with the pasted one.
 TEST_P(EnteredAddress, ConnectsToTheAddressTypedOrPasted) {
-    const auto ctrl = [](char letter, const char* text) {
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(),
-                            Qt::Key(Qt::Key_A + (letter - 'a')), QString::fromLatin1(text),
-                            Qt::ControlModifier);
-    };
+    enum class How { Typed, CtrlV, ShiftInsert };
     const struct {
         const char* name;
+        const char* stored;
         int field;
-        bool paste;
-    } cases[] = {{"typed into the first field", 0, false}, {"pasted into the third", 2, true}};
+        bool ctrlA;
+        How how;
+    } cases[] = {
+        {"typed into the first field", "0.0.0.0", 0, true, How::Typed},
+        {"pasted into the third", "0.0.0.0", 2, true, How::CtrlV},
+        {"pasted over the first field's 10", "10.0.0.0", 0, false, How::CtrlV},
+        {"pasted over the first field's 17", "17.9.9.9", 0, true, How::CtrlV},
+        {"Shift+Insert over the last field's 1", "0.0.0.1", 3, false, How::ShiftInsert},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto dialog = openOver("0.0.0.0");
+        auto dialog = openOver(c.stored);
+        const auto press = [&dialog](Qt::Key key, Qt::KeyboardModifiers m, const char* text) {
+            QTest::sendKeyEvent(QTest::Click, dialog->windowHandle(), key,
+                                QString::fromLatin1(text), m);
+        };
         auto* entry = dialog->findChild<IPAddressEntry*>("ipAddress");
-        ASSERT_EQ(entry->IPAddressFull(), "0.0.0.0");
+        ASSERT_EQ(entry->IPAddressFull(), c.stored);
 
         QTest::mouseClick(entry->octetField(c.field), Qt::LeftButton);
-        ctrl('a', "\x01");
-        if (c.paste) {
-            QGuiApplication::clipboard()->setText("127.0.0.1");
-            ctrl('v', "\x16");
-        } else {
+        if (c.ctrlA)
+            press(Qt::Key_A, Qt::ControlModifier, "\x01");
+        QGuiApplication::clipboard()->setText("127.0.0.1");
+        switch (c.how) {
+        case How::Typed:
             keys(dialog.get(), "127.0.0.1");
+            break;
+        case How::CtrlV:
+            press(Qt::Key_V, Qt::ControlModifier, "\x16");
+            break;
+        case How::ShiftInsert:
+            press(Qt::Key_Insert, Qt::ShiftModifier, "");
+            break;
         }
         QTest::mouseClick(entry->portField(), Qt::LeftButton);
-        ctrl('a', "\x01");
+        press(Qt::Key_A, Qt::ControlModifier, "\x01");
         keys(dialog.get(), QString::number(sim->tcpPort()));
         EXPECT_EQ(entry->IPAddressFull(), "127.0.0.1");
         connectToTheSimulator(*dialog);

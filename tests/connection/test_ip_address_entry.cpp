@@ -2,9 +2,13 @@
 // properties.
 #include "connection/IPAddressEntry.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -215,48 +219,271 @@ TEST_F(TypingFixture, BackspaceInAnEmptyFieldGoesBack) {
     EXPECT_EQ(entry.octetField(1)->cursorPosition(), 2);
 }
 
-// Ctrl+V as X11 sends it (its text the control character), the clipboard holding the text.
-TEST_F(TypingFixture, PastedAddressIsSpreadOverTheFields) {
+// How the cursor stands in a field before a paste: each way is a click into the field (which
+// selects its text) and then real keys.
+enum class At {
+    Clicked,    // the text selected by the click
+    CtrlA,      // the cursor moved to the end, then the text selected with Ctrl+A
+    End,        // the cursor at the end
+    Home,       // the cursor at the start
+    FirstChar,  // the first character selected
+    LastChar,   // the last character selected
+    AfterFirst, // the cursor after the first character
+};
+
+// The three ways of pasting the clipboard with the keyboard or the mouse's menu.
+enum class Paste { CtrlV, ShiftInsert, Menu };
+
+class PasteFixture : public TypingFixture {
+protected:
+    // A key as the window system delivers it, to the field that has the focus.
+    void press(Qt::Key k, Qt::KeyboardModifiers m = {}, const char* text = "") {
+        QTest::sendKeyEvent(QTest::Click, entry.windowHandle(), k, QString::fromLatin1(text), m);
+    }
+    void place(QLineEdit* field, At at) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_TRUE(field->hasFocus());
+        switch (at) {
+        case At::Clicked:
+            break;
+        case At::CtrlA:
+            press(Qt::Key_End);
+            press(Qt::Key_A, Qt::ControlModifier, "\x01");
+            break;
+        case At::End:
+            press(Qt::Key_End);
+            break;
+        case At::Home:
+            press(Qt::Key_Home);
+            break;
+        case At::FirstChar:
+            press(Qt::Key_Home);
+            press(Qt::Key_Right, Qt::ShiftModifier);
+            break;
+        case At::LastChar:
+            press(Qt::Key_End);
+            press(Qt::Key_Left, Qt::ShiftModifier);
+            break;
+        case At::AfterFirst:
+            press(Qt::Key_Home);
+            press(Qt::Key_Right);
+            break;
+        }
+        // The keys did what they are for.
+        const QString text = field->text();
+        const QString selected[] = {text, text, {}, {}, text.left(1), text.right(1), {}};
+        const qsizetype first = text.isEmpty() ? 0 : 1;
+        const qsizetype cursor[] = {text.size(), text.size(),         text.size(), 0,
+                                    first,       text.size() - first, first};
+        EXPECT_EQ(field->selectedText(), selected[int(at)]);
+        EXPECT_EQ(field->cursorPosition(), cursor[int(at)]);
+    }
+    // Ctrl+V as X11 sends it (its text the control character), Shift+Insert, or a right click
+    // into the field and a click on the menu's Paste.
+    void paste(Paste how) {
+        switch (how) {
+        case Paste::CtrlV:
+            press(Qt::Key_V, Qt::ControlModifier, "\x16");
+            break;
+        case Paste::ShiftInsert:
+            press(Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case Paste::Menu: {
+            QWidget* field = entry.focusWidget();
+            ASSERT_TRUE(field);
+            QTest::mouseClick(entry.windowHandle(), Qt::RightButton, {},
+                              field->mapTo(&entry, field->rect().center()));
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            QAction* pasteItem = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->text().startsWith(QLatin1String("&Paste")))
+                    pasteItem = action;
+            ASSERT_TRUE(pasteItem);
+            ASSERT_TRUE(pasteItem->isEnabled());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pasteItem).center());
+            EXPECT_FALSE(QApplication::activePopupWidget());
+            break;
+        }
+        }
+    }
+};
+
+const char* pasteName(Paste how) {
+    switch (how) {
+    case Paste::CtrlV:
+        return "Ctrl+V";
+    case Paste::ShiftInsert:
+        return "Shift+Insert";
+    case Paste::Menu:
+        return "the menu's Paste";
+    }
+    return "";
+}
+
+// The whole pasted text arrives, whatever the field held and wherever the cursor or the
+// selection was; part of an address fills the fields from the one pasted into; anything else
+// is refused with a beep and changes nothing.
+TEST_F(PasteFixture, PastedTextArrivesWhole) {
     struct PasteCase {
-        const char* before;
+        const char* held; // the address shown first
         int field;
-        bool selected; // the field's text selected, else the cursor at its end
+        At at;
         const char* clipboard;
         QStringList after;
         int focus;
+        bool refused;
     };
+    const QStringList unchanged{"10", "0", "0", "0"};
     const PasteCase cases[] = {
-        {"", 0, false, "127.0.0.1", {"127", "0", "0", "1"}, 3},
-        {"0.0.0.0", 0, true, "192.168.1.20\n", {"192", "168", "1", "20"}, 3},
-        // Into any field, also one whose digits are not selected.
-        {"1.2.3.4", 2, false, " 10.0.0.5 ", {"10", "0", "0", "5"}, 3},
-        {"1.2.3.4", 3, true, "172.16.254.1", {"172", "16", "254", "1"}, 3},
-        // Part of an address from the field it goes into.
-        {"10.0.0.0", 1, true, "168.1", {"10", "168", "1", "0"}, 2},
-        {"10.0.0.0", 0, true, "172.", {"172", "0", "0", "0"}, 1},
-        // Digits alone go into the field as typed ones do.
-        {"10.0.0.0", 3, true, "42", {"10", "0", "0", "42"}, 3},
-        // What cannot be an address changes nothing.
-        {"10.0.0.0", 1, true, "1.2.3.999", {"10", "0", "0", "0"}, 1},
-        {"10.0.0.0", 2, true, "1.2.3", {"10", "0", "0", "0"}, 2},
-        {"10.0.0.0", 1, true, "host.example", {"10", "0", "0", "0"}, 1},
-        {"10.0.0.0", 1, true, "1234", {"10", "0", "0", "0"}, 1},
+        // Over a field whose text shares the pasted text's first or last character.
+        {"127.0.0.1", 0, At::Clicked, "192.168.1.20", {"192", "168", "1", "20"}, 3, false},
+        {"10.0.0.0", 0, At::Clicked, "127.0.0.1", {"127", "0", "0", "1"}, 3, false},
+        {"192.0.0.0", 0, At::Clicked, "10.0.0.1", {"10", "0", "0", "1"}, 3, false},
+        {"0.0.0.0", 0, At::Clicked, "192.168.1.20", {"192", "168", "1", "20"}, 3, false},
+        {"0.0.0.0", 0, At::Clicked, "10.0.0.10", {"10", "0", "0", "10"}, 3, false},
+        {"0.0.0.0", 3, At::CtrlA, "10.0.0.10", {"10", "0", "0", "10"}, 3, false},
+        {"10.0.0.0", 0, At::CtrlA, "127.0.0.1", {"127", "0", "0", "1"}, 3, false},
+        {"127.0.0.1", 0, At::CtrlA, "127.0.0.1", {"127", "0", "0", "1"}, 3, false},
+        // Wherever the cursor stands, whatever part is selected.
+        {"127.0.0.1", 0, At::End, "192.168.1.20", {"192", "168", "1", "20"}, 3, false},
+        {"127.0.0.1", 0, At::Home, "10.0.0.1", {"10", "0", "0", "1"}, 3, false},
+        {"127.0.0.1", 0, At::FirstChar, "172.16.0.1", {"172", "16", "0", "1"}, 3, false},
+        {"127.0.0.1", 0, At::LastChar, "10.0.0.17", {"10", "0", "0", "17"}, 3, false},
+        {"127.0.0.1", 0, At::AfterFirst, "192.168.1.20", {"192", "168", "1", "20"}, 3, false},
+        {"1.2.3.4", 2, At::End, " 10.0.0.5 ", {"10", "0", "0", "5"}, 3, false},
+        {"1.2.3.4", 3, At::Clicked, "172.16.254.1", {"172", "16", "254", "1"}, 3, false},
+        {"0.0.0.0", 0, At::Clicked, "192.168.1.20\n", {"192", "168", "1", "20"}, 3, false},
+        {"", 0, At::Clicked, "127.0.0.1", {"127", "0", "0", "1"}, 3, false},
+        // Part of an address from the field it goes into; a closing dot moves on.
+        {"10.0.0.0", 1, At::Clicked, "168.1", {"10", "168", "1", "0"}, 2, false},
+        {"10.0.0.0", 0, At::Clicked, "172.", {"172", "0", "0", "0"}, 1, false},
+        {"10.0.0.0", 1, At::Clicked, "1.2.3", {"10", "1", "2", "3"}, 3, false},
+        {"10.1.0.0", 1, At::End, "0.20", {"10", "10", "20", "0"}, 2, false},
+        // Digits alone go in as typed ones do.
+        {"10.0.0.0", 3, At::Clicked, "42", {"10", "0", "0", "42"}, 3, false},
+        {"10.0.0.12", 3, At::End, "5", {"10", "0", "0", "125"}, 3, false},
+        // What cannot be an address, nor part of one from that field on, is refused.
+        {"10.0.0.0", 1, At::Clicked, "1.2.3.999", unchanged, 1, true},
+        {"10.0.0.0", 2, At::Clicked, "1.2.3", unchanged, 2, true},
+        {"10.0.0.0", 1, At::Clicked, "host.example", unchanged, 1, true},
+        {"10.0.0.0", 1, At::Clicked, "1234", unchanged, 1, true},
+        {"10.0.0.0", 1, At::Clicked, "256", unchanged, 1, true},
+        {"10.0.0.12", 3, At::End, "34", {"10", "0", "0", "12"}, 3, true},
     };
+    QSignalSpy refused(&entry, &IPAddressEntry::keyRefused);
     entry.TCIPPort(502);
+    for (const Paste how : {Paste::CtrlV, Paste::ShiftInsert, Paste::Menu}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.clipboard) + " into field " + std::to_string(c.field) +
+                         " of " + c.held + " (case " + std::to_string(&c - cases) + ") by " +
+                         pasteName(how));
+            entry.IPAddressFull(QString::fromLatin1(c.held));
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+            place(entry.octetField(c.field), c.at);
+            refused.clear();
+            paste(how);
+            EXPECT_EQ(fields(), c.after);
+            EXPECT_EQ(focused(), c.focus);
+            EXPECT_EQ(refused.count(), c.refused ? 1 : 0);
+            EXPECT_EQ(entry.portField()->text(), "502");
+        }
+    }
+}
+
+// The middle button pastes the selection where it clicks, dropping the field's own selection;
+// the whole address arrives wherever that is.
+TEST_F(PasteFixture, MiddleButtonPastesTheSelectionWhole) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto middleClick = [this](QLineEdit* field, int x) {
+        QTest::mouseClick(entry.windowHandle(), Qt::MiddleButton, {},
+                          field->mapTo(&entry, QPoint(x, field->height() / 2)));
+    };
+    if (!clipboard->supportsSelection()) {
+        // Without a selection the middle button pastes nothing, the clipboard neither.
+        entry.IPAddressFull("127.0.0.1");
+        clipboard->setText("192.168.1.20");
+        middleClick(entry.octetField(0), entry.octetField(0)->width() / 2);
+        EXPECT_EQ(entry.IPAddressFull(), "127.0.0.1");
+        GTEST_SKIP() << "this platform has no selection clipboard";
+    }
+    const struct {
+        const char* held;
+        int field;
+        const char* selection;
+        QStringList after;
+    } cases[] = {
+        {"127.0.0.1", 0, "192.168.1.20", {"192", "168", "1", "20"}},
+        {"10.0.0.0", 0, "127.0.0.1", {"127", "0", "0", "1"}},
+        {"192.0.0.0", 0, "10.0.0.1", {"10", "0", "0", "1"}},
+        {"0.0.0.0", 3, "10.0.0.10", {"10", "0", "0", "10"}},
+        {"", 1, "168.1", {"", "168", "1", ""}},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.clipboard) + " into field " + std::to_string(c.field));
-        entry.IPAddressFull(QString::fromLatin1(c.before));
         QLineEdit* field = entry.octetField(c.field);
-        field->setFocus();
-        if (c.selected)
-            field->selectAll();
-        else
-            field->end(false);
-        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
-        key(Qt::Key_V, "\x16", Qt::ControlModifier);
-        EXPECT_EQ(fields(), c.after);
-        EXPECT_EQ(focused(), c.focus);
-        EXPECT_EQ(entry.portField()->text(), "502");
+        for (const int x : {2, field->width() / 2, field->width() - 3}) {
+            SCOPED_TRACE(std::string(c.selection) + " into field " + std::to_string(c.field) +
+                         " of " + c.held + " at x " + std::to_string(x));
+            entry.IPAddressFull(QString::fromLatin1(c.held));
+            QTest::mouseClick(field, Qt::LeftButton); // its text selected
+            clipboard->setText(QString::fromLatin1(c.selection), QClipboard::Selection);
+            middleClick(field, x);
+            EXPECT_EQ(fields(), c.after);
+        }
+    }
+}
+
+// A text dropped on a field, or committed there by an input method, arrives whole as well.
+TEST_F(PasteFixture, DroppedOrComposedAddressArrivesWhole) {
+    const struct {
+        const char* held;
+        int field;
+        const char* text;
+        QStringList after;
+    } cases[] = {
+        {"127.0.0.1", 0, "192.168.1.20", {"192", "168", "1", "20"}},
+        {"10.0.0.0", 0, "127.0.0.1", {"127", "0", "0", "1"}},
+        {"0.0.0.0", 3, "10.0.0.10", {"10", "0", "0", "10"}},
+        {"", 1, "168.1", {"", "168", "1", ""}},
+    };
+    for (const auto& c : cases) {
+        QLineEdit* field = entry.octetField(c.field);
+        for (const int x : {2, field->width() - 3}) {
+            SCOPED_TRACE(std::string(c.text) + " dropped on field " + std::to_string(c.field) +
+                         " of " + c.held + " at x " + std::to_string(x));
+            entry.IPAddressFull(QString::fromLatin1(c.held));
+            QMimeData data;
+            data.setText(QString::fromLatin1(c.text));
+            // As the window hands a drag to the field under it: entered, moved over, dropped.
+            const QPoint at(x, field->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(field, &enter);
+            ASSERT_TRUE(enter.isAccepted());
+            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(field, &move);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(field, &drop);
+            EXPECT_TRUE(drop.isAccepted());
+            EXPECT_EQ(fields(), c.after);
+        }
+        for (const At at : {At::Clicked, At::End}) {
+            for (const bool composed : {false, true}) {
+                SCOPED_TRACE(std::string(c.text) + " committed in field " +
+                             std::to_string(c.field) + " of " + c.held +
+                             (at == At::End ? " at its end" : " over its text") +
+                             (composed ? " after composing" : ""));
+                entry.IPAddressFull(QString::fromLatin1(c.held));
+                place(field, at);
+                if (composed) {
+                    QInputMethodEvent composing(QString::fromLatin1(c.text).left(4), {});
+                    QApplication::sendEvent(field, &composing);
+                }
+                QInputMethodEvent commit;
+                commit.setCommitString(QString::fromLatin1(c.text));
+                QApplication::sendEvent(field, &commit);
+                EXPECT_EQ(fields(), c.after);
+            }
+        }
     }
 }
 

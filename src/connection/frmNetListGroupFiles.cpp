@@ -40,6 +40,13 @@ QString modelName(int modelIndex) {
     return gModelNames.value(modelIndex);
 }
 
+// A model by the ID a sensor or set-up file holds; an ID the table does not know by its number.
+QString modelNameOfID(int16_t modelID) {
+    if (!modModelModule::IsValidModelID(modelID))
+        return QStringLiteral("sensor of unknown model ID %1").arg(modelID);
+    return modModelModule::ProductName(modModelModule::ModelID2ProductID(modelID));
+}
+
 // The file dialog of Save Group and Load Group: the group files, in the configuration folder.
 FileDialogService::Request groupFileRequest(FileDialogService::Mode mode, const QString& title,
                                             const QString& filter) {
@@ -308,10 +315,25 @@ bool frmNetList::LoadSensorConfigFile(short address, const QString& groupFile) {
             gModbus->CloseBus();
         return false;
     }
+    // OpenSensor has just read the sensor's model ID (register 800) into the image. The list
+    // comes from the scan, and a sensor replaced since must not get another model's set-up.
+    const int16_t sensorModel = gSensorSetup->RegisterImage[800];
     if (!gSensorSetup->ReadSensorFileasINI(SensorConfigFileName(address, groupFile))) {
         Module1::ShowWarning(
             BoxError, QStringLiteral("Reading Configuration File"),
             QStringLiteral("Error reading config file for Sensor at ID=%1").arg(address));
+        gModbus->CloseBus();
+        return false;
+    }
+    const int16_t fileModel = gSensorSetup->Fields().ModelID;
+    if (sensorModel != fileModel) {
+        Module1::ShowWarning(
+            BoxError, QStringLiteral("Writing Configuration File"),
+            QStringLiteral("The Sensor at ID=%1 is a %2, but its configuration file holds a %3 "
+                           "set-up.")
+                    .arg(address)
+                    .arg(modelNameOfID(sensorModel), modelNameOfID(fileModel)) +
+                kCrLf + QStringLiteral("Nothing was written to this Sensor."));
         gModbus->CloseBus();
         return false;
     }

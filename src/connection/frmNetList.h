@@ -33,6 +33,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class StagedFileSet;
 class clsSensor;
 
 class frmNetList : public QDialog {
@@ -157,7 +158,9 @@ private:
     // --- group files (frmNetListGroupFiles.cpp) ---
     void cmdSaveGroup_Click();
     void cmdLoadGroup_Click();
-    bool SaveSensorConfigFile(short address, const QString& groupFile, short& modelIndex);
+    // Reads the sensor and writes its set-up file under a temporary name of `staged`.
+    bool SaveSensorConfigFile(short address, const QString& groupFile, short& modelIndex,
+                              StagedFileSet& staged);
     bool LoadSensorConfigFile(short address, const QString& groupFile);
     bool BuildMismatchReport(const QString& fileSensors, const QString& fileProducts,
                              QString& report) const;

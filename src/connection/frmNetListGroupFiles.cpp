@@ -5,6 +5,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
+#include "platform/StagedFileSet.h"
 #include "sensor/clsSensor.h"
 #include "sensor/modModelModule.h"
 #include "services/GlobalObjects.h"
@@ -38,6 +39,13 @@ const QString kGroupReadError =
 
 QString modelName(int modelIndex) {
     return gModelNames.value(modelIndex);
+}
+
+// A model by the ID a sensor or set-up file holds; an ID the table does not know by its number.
+QString modelNameOfID(int16_t modelID) {
+    if (!modModelModule::IsValidModelID(modelID))
+        return QStringLiteral("sensor of unknown model ID %1").arg(modelID);
+    return modModelModule::ProductName(modModelModule::ModelID2ProductID(modelID));
 }
 
 // The file dialog of Save Group and Load Group: the group files, in the configuration folder.
@@ -121,6 +129,9 @@ void frmNetList::cmdSaveGroup_Click() {
         frmWritingDisplay->show();
         frmWritingDisplay->raise();
         ApplyConnection();
+        // The group changes as a whole or not at all: every file is written under a temporary
+        // name and put in place only once every sensor has been read and every file written.
+        StagedFileSet staged;
         QStringList sensors;
         QStringList products;
         QStringList files;
@@ -131,7 +142,7 @@ void frmNetList::cmdSaveGroup_Click() {
             txtWritingID->setText(QString::number(address));
             txtWritingID->repaint();
             short modelIndex = 0;
-            if (!SaveSensorConfigFile(address, groupFile, modelIndex)) {
+            if (!SaveSensorConfigFile(address, groupFile, modelIndex, staged)) {
                 Module1::ShowWarning(BoxError, QStringLiteral("Writing INI Files"),
                                      kMemberFilesError);
                 allSaved = false;
@@ -142,23 +153,34 @@ void frmNetList::cmdSaveGroup_Click() {
             files << SensorConfigFileName(address, groupFile);
         }
         if (allSaved) {
+            const QString stagedGroupFile = staged.Stage(groupFile);
             const bool written =
+                !stagedGroupFile.isEmpty() &&
                 IniFile::writeProfileString(kSystem, kSensors, sensors.join(QLatin1Char(',')),
-                                            groupFile, IniEncoding::Windows1252) &&
+                                            stagedGroupFile, IniEncoding::Windows1252) &&
                 IniFile::writeProfileString(kSystem, kProducts, products.join(QLatin1Char(',')),
-                                            groupFile, IniEncoding::Windows1252);
-            if (!written)
+                                            stagedGroupFile, IniEncoding::Windows1252);
+            if (!written) {
                 Module1::ShowWarning(BoxError, QStringLiteral("Writing Group File"),
                                      QStringLiteral("An error occured while writing the Master "
                                                     "Group File. Unable to continue!"));
-            // The group file's line stands in every case: after a failed write the box above
-            // has said so, and the report still names the file the group belongs to.
-            QStringList report{QStringLiteral("The following files were saved:"), QString(),
-                               QStringLiteral("Group: ") + groupFile};
-            for (const QString& file : files)
-                report << QStringLiteral(" File: ") + file;
-            Module1::ShowBigWarning(BoxInfo, QStringLiteral("Writing Group File"),
-                                    report.join(kCrLf));
+            } else if (!staged.Commit()) {
+                QString text = QStringLiteral("The saved files could not be put in place: ") +
+                               staged.ErrorString() + kCrLf;
+                if (staged.NotRestored().isEmpty())
+                    text += QStringLiteral("The files of the group are as they were before.");
+                else
+                    text += QStringLiteral("These files could not be restored:") + kCrLf +
+                            staged.NotRestored().join(kCrLf);
+                Module1::ShowWarning(BoxError, QStringLiteral("Writing Group File"), text);
+            } else {
+                QStringList report{QStringLiteral("The following files were saved:"), QString(),
+                                   QStringLiteral("Group: ") + groupFile};
+                for (const QString& file : files)
+                    report << QStringLiteral(" File: ") + file;
+                Module1::ShowBigWarning(BoxInfo, QStringLiteral("Writing Group File"),
+                                        report.join(kCrLf));
+            }
         }
         cmdStopWriting->show();
         frmWritingDisplay->hide();
@@ -166,7 +188,8 @@ void frmNetList::cmdSaveGroup_Click() {
     EndGroupOperation();
 }
 
-bool frmNetList::SaveSensorConfigFile(short address, const QString& groupFile, short& modelIndex) {
+bool frmNetList::SaveSensorConfigFile(short address, const QString& groupFile, short& modelIndex,
+                                      StagedFileSet& staged) {
     const QString caption = QStringLiteral("Writing CFG File");
     if (!OpenSensor(address)) {
         Module1::ShowWarning(BoxError, caption,
@@ -182,7 +205,8 @@ bool frmNetList::SaveSensorConfigFile(short address, const QString& groupFile, s
     }
     modelIndex = short(gSensorSetup->Parameter(99));
     const QString file = SensorConfigFileName(address, groupFile);
-    if (!gSensorSetup->WriteSensorFileAsINI(file)) {
+    const QString stagedFile = staged.Stage(file);
+    if (stagedFile.isEmpty() || !gSensorSetup->WriteSensorFileAsINI(stagedFile)) {
         // A file operation leaves no text of its own: say which file.
         Module1::ShowWarning(BoxError, caption, QStringLiteral("Error writing file: ") + file);
         gModbus->CloseBus();
@@ -308,10 +332,25 @@ bool frmNetList::LoadSensorConfigFile(short address, const QString& groupFile) {
             gModbus->CloseBus();
         return false;
     }
+    // OpenSensor has just read the sensor's model ID (register 800) into the image. The list
+    // comes from the scan, and a sensor replaced since must not get another model's set-up.
+    const int16_t sensorModel = gSensorSetup->RegisterImage[800];
     if (!gSensorSetup->ReadSensorFileasINI(SensorConfigFileName(address, groupFile))) {
         Module1::ShowWarning(
             BoxError, QStringLiteral("Reading Configuration File"),
             QStringLiteral("Error reading config file for Sensor at ID=%1").arg(address));
+        gModbus->CloseBus();
+        return false;
+    }
+    const int16_t fileModel = gSensorSetup->Fields().ModelID;
+    if (sensorModel != fileModel) {
+        Module1::ShowWarning(
+            BoxError, QStringLiteral("Writing Configuration File"),
+            QStringLiteral("The Sensor at ID=%1 is a %2, but its configuration file holds a %3 "
+                           "set-up.")
+                    .arg(address)
+                    .arg(modelNameOfID(sensorModel), modelNameOfID(fileModel)) +
+                kCrLf + QStringLiteral("Nothing was written to this Sensor."));
         gModbus->CloseBus();
         return false;
     }

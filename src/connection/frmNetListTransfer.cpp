@@ -6,6 +6,8 @@
 
 #include "platform/MessageService.h"
 #include "sensor/clsSensor.h"
+#include "sensor/modModelModule.h"
+#include "sensor/modValidate.h"
 #include "services/GlobalObjects.h"
 #include "transport/clsModbus.h"
 #include "transport/clsTimeouts.h"
@@ -141,26 +143,46 @@ bool frmNetList::CopySelectedParameterGroups(short address) {
     };
     const clsSensor& source =
         State().UseAlternateSource ? State().AlternateSource() : *gWorkspaceSetup;
+    clsSensor& target = *gSensorSetup;
+    // Between sensors of one model the register values go across as they are: a trip through
+    // user units would round them.
+    const bool sameModel = source.Fields().ModelID == target.Fields().ModelID;
+    auto refuse = [&](short n, const QString& reason) {
+        Module1::ShowWarning(
+            BoxError, QStringLiteral("Transfer Write to Sensor"),
+            QStringLiteral("Parameter %1 (%2) does not fit the sensor at ID #%3: %4.")
+                    .arg(n)
+                    .arg(target.ParameterDescription(n))
+                    .arg(address)
+                    .arg(reason) +
+                kCrLf + QStringLiteral("That sensor was not written."));
+        return false;
+    };
     for (const TransferGroup& group : groups) {
         if (!group.box->isChecked())
             continue;
         if (group.parameters.empty())
-            gSensorSetup->Description(source.Description());
+            target.Description(source.Description());
         for (short n : group.parameters) {
-            // In user units, so a distance keeps its length between models; a value the
-            // target's field cannot hold stops this target before anything is written.
-            const ParameterStatus status = gSensorSetup->Parameter(n, source.Parameter(n));
-            if (status != ParameterStatus::Ok) {
-                Module1::ShowWarning(
-                    BoxError, QStringLiteral("Transfer Write to Sensor"),
-                    QStringLiteral("Parameter %1 (%2) does not fit the sensor at ID #%3: %4.")
-                            .arg(n)
-                            .arg(gSensorSetup->ParameterDescription(n))
-                            .arg(address)
-                            .arg(ParameterStatusText(status)) +
-                        kCrLf + QStringLiteral("That sensor was not written."));
-                return false;
+            if (sameModel) {
+                clsSensor::CopyParameterField(n, source, target);
+                continue;
             }
+            // In user units, so a distance keeps its length between models; a value the
+            // target's field cannot hold, or its model does not allow (by the limits Connect
+            // corrects a set-up against), stops this target before anything is written.
+            const ParameterStatus status = target.Parameter(n, source.Parameter(n));
+            if (status != ParameterStatus::Ok)
+                return refuse(n, ParameterStatusText(status));
+            const double value = target.Parameter(n);
+            const modValidate::ParameterLimits limits = modValidate::LimitsOf(n, &target);
+            if (!limits.Allows(value))
+                return refuse(n,
+                              QStringLiteral("%1 is outside the range %2 to %3 of the %4")
+                                  .arg(modValidate::ValueText(target, n, value),
+                                       modValidate::ValueText(target, n, limits.minimum),
+                                       modValidate::ValueText(target, n, limits.maximum),
+                                       modModelModule::ProductName(short(target.Parameter(99)))));
         }
     }
     return true;

@@ -215,6 +215,10 @@ public:
     // next EncodeRawData). Read-only numbers, numbers without a field and numbers above 115 are
     // ignored (Ok).
     [[nodiscard]] ParameterStatus Parameter(short pNumber, double vData);
+    // Copies the field of a settable parameter as Source holds it: the register value, with no
+    // unit and no rounding, so between set-ups of one model it arrives exactly. Numbers that
+    // Parameter would not set are ignored.
+    static void CopyParameterField(short pNumber, const clsSensor& Source, clsSensor& Destination);
 
     // ---- Live data, copy and firmware check (clsSensorLive.cpp) ------------------------------
     // Decodes the live fields from image words 520 to 527 after the cyclic read stored them

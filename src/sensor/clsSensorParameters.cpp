@@ -435,3 +435,30 @@ ParameterStatus clsSensor::setParameter(short pNumber, double vData, short unit)
     }
     return ParameterStatus::Ok;
 }
+
+void clsSensor::CopyParameterField(short pNumber, const clsSensor& Source, clsSensor& Destination) {
+    if (pNumber < 0 || pNumber > kLastSettable)
+        return;
+    const ParamDef& d = kParams[static_cast<size_t>(pNumber)];
+    switch (d.rule) {
+    case None:
+    case ReadOnlyByte:
+    case ReadOnlyWord:
+    case ReadOnlyDistance:
+    case LiveVolt:
+    case LiveMilliamp:
+    case Temperature:
+        return;
+    case Scale:
+        Destination.rec_.UserCurveScale = Source.rec_.UserCurveScale;
+        return;
+    default:
+        if (d.b)
+            Destination.rec_.*d.b = Source.rec_.*d.b;
+        else if (d.w)
+            Destination.rec_.*d.w = Source.rec_.*d.w;
+        else if (d.l)
+            Destination.rec_.*d.l = Source.rec_.*d.l;
+        return;
+    }
+}

@@ -23,6 +23,26 @@ QString cell(const QString& text, int width) {
 
 } // namespace
 
+bool ParameterLimits::Allows(double value) const {
+    return !(value < minimum || value > maximum);
+}
+
+ParameterLimits LimitsOf(short pNumber, clsSensor* setup) {
+    if (!gParameterDB)
+        return {};
+    return {gParameterDB->MinValue(pNumber, setup), gParameterDB->MaxValue(pNumber, setup)};
+}
+
+QString ValueText(const clsSensor& setup, short pNumber, double value) {
+    if (setup.ParameterType(pNumber) == QLatin1String("0")) {
+        // A value no list can hold reads as the accessor's "no such option" text.
+        const double index = Numbers::roundHalfEven(value);
+        return setup.ParameterListText(pNumber, (index >= -32768 && index <= 32767) ? short(index)
+                                                                                    : short(-1));
+    }
+    return Numbers::shortestText(value);
+}
+
 void CorrectOutOfRangeParameters() {
     if (!gWorkspaceSetup || !gParameterDB)
         return;
@@ -45,22 +65,15 @@ void CorrectOutOfRangeParameters() {
     for (const short n : workspace.CompareParrameterCollection) {
         if (n == kDescription || n == kModel)
             continue;
-        const double minimum = limits.MinValue(n);
-        const double maximum = limits.MaxValue(n);
+        const ParameterLimits range = LimitsOf(n);
+        const double minimum = range.minimum;
+        const double maximum = range.maximum;
         const double value = workspace.Parameter(n);
-        if (!(value < minimum || value > maximum))
+        if (range.Allows(value))
             continue;
         const double def = limits.DefValue(n);
 
-        auto valueText = [&](double v) {
-            if (workspace.ParameterType(n) == QLatin1String("0")) {
-                // A value no list can hold reads as the accessor's "no such option" text.
-                const double index = Numbers::roundHalfEven(v);
-                return workspace.ParameterListText(
-                    n, (index >= -32768 && index <= 32767) ? short(index) : short(-1));
-            }
-            return Numbers::shortestText(v);
-        };
+        auto valueText = [&](double v) { return ValueText(workspace, n, v); };
         const QString minText = valueText(minimum);
         const QString maxText = valueText(maximum);
         const QString oldText = valueText(value);

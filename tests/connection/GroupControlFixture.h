@@ -23,17 +23,24 @@
 #include "ui/MyLabel.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& b, std::ostream* os) {
+    *os << '"' << b.toStdString() << '"';
 }
 
 // One recorded box.
@@ -191,6 +198,21 @@ public:
     QVector<uint16_t> setupRegisters(int address) const {
         QVector<uint16_t> out = sim->registers(address, 0, 64);
         out << sim->registerValue(address, 768) << sim->registerValue(address, 773);
+        return out;
+    }
+
+    // Every entry of a folder, hidden ones too, by name: a file with its contents, a folder
+    // as "<folder>".
+    static std::map<QString, QByteArray> folderContents(const QString& path) {
+        std::map<QString, QByteArray> out;
+        for (const QFileInfo& e : QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot)) {
+            QFile f(e.filePath());
+            out[e.fileName()] =
+                e.isDir()
+                    ? QByteArray("<folder>")
+                    : (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+        }
         return out;
     }
 

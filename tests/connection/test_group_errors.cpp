@@ -82,6 +82,7 @@ TEST_P(LoadGroupFault, StopsAtTheSecondSensorWithTheFirstWrittenAndTheThirdUntou
     button(*w, "cmdSaveGroup")->click();
     ASSERT_EQ(boxes.requests.size(), 1u) << boxes.texts().join(" | ").toStdString();
     ASSERT_EQ(boxes.requests[0].caption, "Writing Group File");
+    c.inject(*this);
     std::map<int, QVector<uint16_t>> saved;
     std::map<int, QVector<uint16_t>> changed;
     for (int a : {kFirst, kSecond, kThird}) {
@@ -93,7 +94,6 @@ TEST_P(LoadGroupFault, StopsAtTheSecondSensorWithTheFirstWrittenAndTheThirdUntou
         changed[a] = setupRegisters(a);
         ASSERT_NE(changed[a], saved[a]);
     }
-    c.inject(*this);
     boxes.clear();
     sim->clearRequestLog();
     fileDialogs.answers = {path("line.grp")};
@@ -152,6 +152,16 @@ const LoadFault kLoadFaults[] = {
     {"SetupWriteRefused",
      [](GroupErrors& f) { f.sim->addFault(refuse(kSecond, 16, 0, sim::reg::kActiveEnd)); },
      writeError(), false},
+    // Replaced since the scan by a sensor of another model: the list still shows the old one.
+    {"ReplacedByAnotherModel",
+     [](GroupErrors& f) {
+         ASSERT_TRUE(f.sim->setRegister(kSecond, sim::reg::kNetworkAddress, 200));
+         ASSERT_TRUE(f.sim->addSensor(kSecond, 3000));
+     },
+     {BoxKind::Small, BoxError, "Writing Configuration File",
+      "The Sensor at ID=4 is a Quarrotone 30 <Standard>, but its configuration file holds a "
+      "Quarrotone 14 <Standard> set-up.\r\nNothing was written to this Sensor."},
+     false},
     {"OutputsWriteRefused",
      [](GroupErrors& f) {
          f.sim->addFault(refuse(kSecond, 16, sim::reg::kOutputConfig, sim::reg::kIndicators));

@@ -22,7 +22,12 @@ QString key(const QString& file, const QString& section, const QString& name) {
 
 class GroupFiles : public GroupControlFixture {
 protected:
-    QString folder() const { return folders.documents(); }
+    // A folder of its own: the documents folder also holds the program's.
+    QString folder() const { return folders.documents() + "/groups"; }
+    void SetUp() override {
+        GroupControlFixture::SetUp();
+        ASSERT_TRUE(QDir().mkpath(folder()));
+    }
     QString path(const QString& name) const { return folder() + "/" + name; }
     // Writes a whole file with CR LF line ends.
     void write(const QString& name, const QStringList& lines) {
@@ -45,6 +50,10 @@ TEST_F(GroupFiles, SaveWritesOneFilePerSensorAndTheGroupKeys) {
     ASSERT_EQ(listed(*w).size(), 3);
     gPreferences->StrParameter(Pref::PathsConfigFolder, folder());
     write("line1.grp", {"[System]", "Note=kept", "Sensors=1", "[Other]", "A=1"});
+    // A mode of its own, which the new group file keeps.
+    const auto groupReadable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                               QFile::WriteUser | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path("line1.grp"), groupReadable));
     const struct {
         const char* typed;
         const char* group;
@@ -89,6 +98,14 @@ TEST_F(GroupFiles, SaveWritesOneFilePerSensorAndTheGroupKeys) {
     }
     EXPECT_EQ(key(path("line1.grp"), "System", "Note"), "kept");
     EXPECT_EQ(key(path("line1.grp"), "Other", "A"), "1");
+    EXPECT_EQ(QFile::permissions(path("line1.grp")), groupReadable);
+    // The group's files and nothing else: no temporary stays behind.
+    QStringList names;
+    for (const auto& [name, bytes] : folderContents(folder()))
+        names << name;
+    EXPECT_EQ(names,
+              (QStringList{"line1-ID12.cfg", "line1-ID3.cfg", "line1-ID7.cfg", "line1.grp",
+                           "line2-ID12.cfg", "line2-ID3.cfg", "line2-ID7.cfg", "line2.mfg"}));
     EXPECT_FALSE(w->GroupBusy());
     EXPECT_FALSE(button(*w, "cmdStopWriting")->isHidden()); // hidden while saving only
     EXPECT_FALSE(shown(*w, "frmWritingDisplay"));
@@ -115,9 +132,37 @@ TEST_F(GroupFiles, SaveStopsAtTheFirstSensorThatCannotBeRead) {
     EXPECT_EQ(got[1], (GroupBox{BoxKind::Small, BoxError, "Writing INI Files",
                                 "An error occured while writing the individual Sensor "
                                 "configuration files. Unable to continue!"}));
-    EXPECT_EQ(key(path("line1.grp"), "System", "Sensors"), "NFG");
-    EXPECT_TRUE(QFile::exists(path("line1-ID3.cfg")));
-    EXPECT_FALSE(QFile::exists(path("line1-ID12.cfg")));
+    // Not even the first sensor's file: a failed save leaves the folder as it was.
+    EXPECT_EQ(folderContents(folder()), (std::map<QString, QByteArray>{}));
+    EXPECT_FALSE(w->GroupBusy());
+}
+
+TEST_F(GroupFiles, AFailedSaveOverASavedGroupLeavesEveryFileAsItWas) {
+    startBus({7, 8, 9}, false); // one serial line
+    auto w = openAndScan(7, 9);
+    ASSERT_EQ(listed(*w).size(), 3);
+    fileDialogs.answers = {path("line1.grp")};
+    button(*w, "cmdSaveGroup")->click();
+    ASSERT_EQ(boxes.requests.size(), 1u) << boxes.texts().join(" | ").toStdString();
+    ASSERT_EQ(boxes.requests[0].caption, "Writing Group File");
+    const auto saved = folderContents(folder());
+    ASSERT_EQ(saved.size(), 4u);
+    // Every sensor changed since, so a new save would change every file; the middle one is gone.
+    for (int a : {7, 8, 9})
+        sim->setRegister(a, 16, uint16_t(sim->registerValue(a, 16) + 100));
+    sim->faultAddresses(8, 8, sim::Fault::noReply());
+    boxes.clear();
+    fileDialogs.answers = {path("line1.grp")};
+
+    button(*w, "cmdSaveGroup")->click();
+
+    EXPECT_EQ(recorded(),
+              (std::vector<GroupBox>{
+                  {BoxKind::Small, BoxError, "Writing CFG File", "Error connecting to ID #8!"},
+                  {BoxKind::Small, BoxError, "Writing INI Files",
+                   "An error occured while writing the individual Sensor configuration files. "
+                   "Unable to continue!"}}));
+    EXPECT_EQ(folderContents(folder()), saved);
     EXPECT_FALSE(w->GroupBusy());
 }
 

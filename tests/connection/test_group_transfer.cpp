@@ -86,7 +86,8 @@ TEST_F(GroupTransfer, SwitchDistancesKeepTheirLengthBetweenModels) {
     startBus({3}, true);
     ASSERT_TRUE(sim->addSensor(7, 4000)); // four times the length per count of model 1000
     const int switchRegisters[] = {16, 17, 22, 23};
-    const uint16_t sourceCounts[] = {3001, 1203, 7007, 455};
+    // Set-points the target's model allows (12 in and more), which the copy must keep.
+    const uint16_t sourceCounts[] = {4001, 1203, 7007, 455};
     for (int i = 0; i < 4; ++i)
         sim->setRegister(3, switchRegisters[i], sourceCounts[i]);
     auto w = openAndScan(3, 7);
@@ -111,6 +112,95 @@ TEST_F(GroupTransfer, SwitchDistancesKeepTheirLengthBetweenModels) {
         before[256 + r] = after[256 + r];
     }
     EXPECT_EQ(after, before); // nothing else changed
+}
+
+TEST_F(GroupTransfer, AValueTheTargetsModelDoesNotAllowLeavesThatTargetUnwritten) {
+    startBus({8, 9}, false); // one serial line
+    ASSERT_TRUE(sim->addSensor(7, 3000));
+    auto w = openAndScan(7, 9);
+    ASSERT_EQ(listed(*w).size(), 3);
+    button(*w, "cmdAll")->click();
+    checkBox(*w, "chkRangeEndpoints")->setChecked(true);
+    // A model 1000 set-up: Range MIN 6 in lies below what a model 3000 sensor allows (8 in).
+    ASSERT_EQ(gPreferences->IntParameter(Pref::DistanceUnits), DistanceUnitChoice::Inches);
+    ASSERT_EQ(gWorkspaceSetup->Fields().ModelID, 1000);
+    ASSERT_EQ(gWorkspaceSetup->Parameter(31, 6), ParameterStatus::Ok);
+    ASSERT_EQ(gWorkspaceSetup->Parameter(32, 120), ParameterStatus::Ok);
+    const QVector<uint16_t> before7 = image(*sim, 7);
+    boxes.answers = {true};
+
+    transfer(*w);
+
+    EXPECT_EQ(recorded(),
+              (std::vector<GroupBox>{
+                  kConfirm,
+                  {BoxKind::Small, BoxError, "Transfer Write to Sensor",
+                   "Parameter 31 (Range MIN) does not fit the sensor at ID #7: 6 is outside the "
+                   "range 8 to 420.5 of the Quarrotone 30 <Standard>.\r\nThat sensor was not "
+                   "written."}}));
+    EXPECT_EQ(image(*sim, 7), before7);
+    EXPECT_EQ(addressesAsked(16), (std::set<int>{8, 9}));
+    const QVector<uint16_t> range{uint16_t(gWorkspaceSetup->Fields().MinRange),
+                                  uint16_t(gWorkspaceSetup->Fields().MaxRange)};
+    for (int a : {8, 9})
+        EXPECT_EQ(sim->registers(a, 7, 2), range) << a;
+    EXPECT_FALSE(w->GroupBusy());
+}
+
+TEST_F(GroupTransfer, BetweenSensorsOfOneModelTheFieldsArriveExactly) {
+    startBus({7, 8, 9}, false); // one serial line
+    auto w = openAndScan(7, 9);
+    ASSERT_EQ(listed(*w).size(), 3);
+    box(*w, 1)->setChecked(true);
+    box(*w, 2)->setChecked(true);
+    checkBox(*w, "chkRangeEndpoints")->setChecked(true);
+    checkBox(*w, "chkAnalogMaxMin")->setChecked(true);
+    checkBox(*w, "chkSwitchEndpoints")->setChecked(true);
+    // Range MIN and MAX, the analog output range, the switch distances: values that a trip
+    // through inches (two decimals) or volts (one decimal) would move by a count.
+    const int registers[] = {7, 8, 11, 12, 13, 14, 16, 17, 22, 23};
+    int16_t SensorRecord::*const fields[] = {
+        &SensorRecord::MinRange,        &SensorRecord::MaxRange,
+        &SensorRecord::AnalogVMin,      &SensorRecord::AnalogVMax,
+        &SensorRecord::AnalogIMin,      &SensorRecord::AnalogIMax,
+        &SensorRecord::Switch1Setpoint, &SensorRecord::Switch1Hysteresis_Setpoint2,
+        &SensorRecord::Switch2Setpoint, &SensorRecord::Switch2Hysteresis_Setpoint2};
+    const struct {
+        const char* source;
+        int entry; // the listed sensor chosen as the source; -1 the Workspace
+        QVector<uint16_t> values;
+    } cases[] = {
+        {"the Workspace", -1, {1003, 29552, 5, 195, 43, 197, 3003, 1205, 7009, 457}},
+        {"the sensor at 7", 0, {1001, 29550, 3, 197, 41, 199, 3001, 1203, 7007, 455}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        for (int i = 0; i < 10; ++i) {
+            if (c.entry < 0)
+                gWorkspaceSetup->Fields().*fields[i] = int16_t(c.values[i]);
+            else
+                sim->setRegister(7, registers[i], c.values[i]);
+        }
+        QVector<uint16_t> before[2] = {image(*sim, 8), image(*sim, 9)};
+        boxes.clear();
+        boxes.answers = {true};
+
+        transfer(*w, c.entry);
+
+        EXPECT_EQ(recorded(), std::vector<GroupBox>{kConfirm});
+        for (int n = 0; n < 2; ++n) {
+            const int address = 8 + n;
+            SCOPED_TRACE(address);
+            const QVector<uint16_t> after = image(*sim, address);
+            QVector<uint16_t> expected = before[n];
+            for (int i = 0; i < 10; ++i) {
+                expected[registers[i]] = c.values[i];
+                expected[256 + registers[i]] = after[256 + registers[i]]; // the RAM copy
+            }
+            EXPECT_EQ(after, expected);
+            EXPECT_EQ(sim->registers(address, 7, 2), c.values.mid(0, 2)); // Range MIN and MAX
+        }
+    }
 }
 
 TEST_F(GroupTransfer, FailedTargetsAreReportedAndTheNextIsWritten) {

@@ -231,6 +231,22 @@ std::optional<uint8_t> toByte(double v) {
     return static_cast<uint8_t>(*r);
 }
 
+// Fields a set-up never takes from outside: measurements, read-only words and the like.
+bool takesNoValue(Rule rule) {
+    switch (rule) {
+    case None:
+    case ReadOnlyByte:
+    case ReadOnlyWord:
+    case ReadOnlyDistance:
+    case LiveVolt:
+    case LiveMilliamp:
+    case Temperature:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QString ParameterStatusText(ParameterStatus status) {
@@ -440,25 +456,14 @@ void clsSensor::CopyParameterField(short pNumber, const clsSensor& Source, clsSe
     if (pNumber < 0 || pNumber > kLastSettable)
         return;
     const ParamDef& d = kParams[static_cast<size_t>(pNumber)];
-    switch (d.rule) {
-    case None:
-    case ReadOnlyByte:
-    case ReadOnlyWord:
-    case ReadOnlyDistance:
-    case LiveVolt:
-    case LiveMilliamp:
-    case Temperature:
+    if (takesNoValue(d.rule))
         return;
-    case Scale:
+    if (d.rule == Scale)
         Destination.rec_.UserCurveScale = Source.rec_.UserCurveScale;
-        return;
-    default:
-        if (d.b)
-            Destination.rec_.*d.b = Source.rec_.*d.b;
-        else if (d.w)
-            Destination.rec_.*d.w = Source.rec_.*d.w;
-        else if (d.l)
-            Destination.rec_.*d.l = Source.rec_.*d.l;
-        return;
-    }
+    else if (d.b)
+        Destination.rec_.*d.b = Source.rec_.*d.b;
+    else if (d.w)
+        Destination.rec_.*d.w = Source.rec_.*d.w;
+    else if (d.l)
+        Destination.rec_.*d.l = Source.rec_.*d.l;
 }

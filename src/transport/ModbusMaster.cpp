@@ -85,9 +85,6 @@ ModbusMaster::ModbusMaster(QObject* parent) : QObject(parent) {
     safetyTimer_->setSingleShot(true);
     connect(safetyTimer_, &QTimer::timeout, this, [this] {
         if (verifying_) {
-            releaseReply();
-            if (tcp_)
-                tcp_->forget();
             identityAnswered(Timeout, {}, Delivery::Now);
             return;
         }

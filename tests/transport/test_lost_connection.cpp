@@ -20,6 +20,7 @@
 
 #include "support/DeviceLink.h"
 #include "support/TaskEventLog.h"
+#include "support/TaskEvents.h"
 #include "support/ThreadCounters.h"
 
 #include <QElapsedTimer>
@@ -48,16 +49,6 @@ constexpr int64_t kMostWritesInWindow = 1500;
 std::vector<int16_t> image() {
     return std::vector<int16_t>(1537, 0);
 }
-
-// The task's readings and failures as the Sensor set-up would hear them.
-struct TaskEvents {
-    explicit TaskEvents(clsModbus& modbus) {
-        QObject::connect(&modbus, &clsModbus::NewTaskData, &modbus, [this] { ++readings; });
-        QObject::connect(&modbus, &clsModbus::ErrorTaskData, &modbus, [this] { ++errors; });
-    }
-    int readings = 0;
-    int errors = 0;
-};
 
 // The bus on the serial line of COM kComPort at the simulator's speed.
 void onTheSerialLine(clsModbus& modbus) {

@@ -16,6 +16,7 @@
 
 #include "support/DeviceLink.h"
 #include "support/PtyPair.h"
+#include "support/TaskEvents.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,15 +72,6 @@ QByteArray identityFrame() {
     clsCRCGen crc;
     return crc.AddCRC16ToString(QByteArray::fromHex("010303200004"));
 }
-
-struct TaskEvents {
-    explicit TaskEvents(clsModbus& modbus) {
-        QObject::connect(&modbus, &clsModbus::NewTaskData, &modbus, [this] { ++readings; });
-        QObject::connect(&modbus, &clsModbus::ErrorTaskData, &modbus, [this] { ++errors; });
-    }
-    int readings = 0;
-    int errors = 0;
-};
 
 class ReconnectIdentity : public ::testing::Test {
 protected:

@@ -6,6 +6,8 @@
 #include "services/clsTollvaneINI.h"
 #include "transport/ModbusMaster.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // The Bluetooth preferences that change the pauses around open and close.
@@ -56,7 +58,7 @@ clsModbus::clsModbus(ModbusMaster* MB, QObject* parent) : QObject(parent), m_MB(
     }
     connect(m_MB, &ModbusMaster::requestDone, this, &clsModbus::onRequestDone);
     connect(m_MB, &ModbusMaster::requestError, this, &clsModbus::onRequestError);
-    connect(m_MB, &ModbusMaster::identityMismatch, this, &clsModbus::OtherSensorAnswered);
+    connect(m_MB, &ModbusMaster::identityMismatch, this, &clsModbus::onIdentityMismatch);
 }
 
 clsModbus::~clsModbus() {
@@ -119,6 +121,7 @@ void clsModbus::ipAddress(const QString& text) {
 // --- bus ---
 
 bool clsModbus::OpenBus(short SlaveID, short Timeout) {
+    m_otherSensorEnded = false;
     if (m_PortType != 1 && m_PortType != 2)
         return false;
     if (m_PortType == 1 && m_ComPort < 1)
@@ -190,6 +193,11 @@ void clsModbus::ExpectSensor(short Address, short NRegs, std::span<const int16_t
     m_MB->setIdentity(m_SlaveAddress, Address, words);
 }
 
+void clsModbus::onIdentityMismatch() {
+    m_otherSensorEnded = true;
+    emit OtherSensorAnswered();
+}
+
 // --- one-shot requests ---
 
 int clsModbus::takeOneShotHandle() {
@@ -224,6 +232,10 @@ int clsModbus::runOneShot(bool write, int slave, int first, int count, std::span
     if (!Wait::until([this, handle] { return !m_MB->busy(handle); }, bound))
         m_MB->cancel(handle, ModbusMaster::Timeout);
     const int code = m_MB->result(handle);
+    // A request that ended with the bus: when another sensor's answer closed it, the notice
+    // is still on its way; take it now, so the caller sees OtherSensorEnded with the failure.
+    if (code != 0 && !m_MB->isOpen())
+        QCoreApplication::sendPostedEvents(m_MB, QEvent::MetaCall);
     if (!write && code == 0) {
         for (int i = 0; i < count; ++i)
             in[first + i] = m_MB->value(handle, i);

@@ -46,6 +46,10 @@ public:
     // hold what `Data` holds there. A connection the bus opens again by itself reads them first
     // and is used only when they match (OtherSensorAnswered when they do not). Until CloseBus.
     void ExpectSensor(short Address, short NRegs, std::span<const int16_t> Data);
+    // True from OtherSensorAnswered until the next OpenBus: the bus was ended because another
+    // sensor answers where the connected one was. A command whose request failed asks it, so
+    // that it does not add an error of its own to the one message about the other sensor.
+    bool OtherSensorEnded() const { return m_otherSensorEnded; }
 
     // One-shot requests; `Data` is indexed by register address.
     bool ReadRegisters(short Address, short NRegs, std::span<int16_t> Data);
@@ -83,6 +87,7 @@ signals:
 
 private:
     void SetModbusError(int code);
+    void onIdentityMismatch();
     void onRequestDone(int handle);
     void onRequestError(int handle, int code);
     int takeOneShotHandle();
@@ -107,4 +112,5 @@ private:
     int32_t m_UpdatePeriod = 0;
     QString m_ErrorString;
     std::set<int> m_oneShotHandles; // handles of one-shot requests still waiting
+    bool m_otherSensorEnded = false;
 };

@@ -90,7 +90,8 @@ void frmMainNew::mnuDisconnect_Click() {
 }
 
 void frmMainNew::OtherSensorAnswered() {
-    if (!gModbus)
+    // Only a connected sensor's bus: Group Control and Connect report their own failures.
+    if (IsUnloaded() || !gModbus || !gSensorSetup || !gSensorSetup->SensorConnected())
         return;
     // Where it answered, as the bus was set when it closed.
     const QString where = gModbus->PortType() == 2
@@ -103,13 +104,12 @@ void frmMainNew::OtherSensorAnswered() {
                        "was. The connection has ended and nothing was written to it.\r\n"
                        "Use Connect to read the sensor that answers there.");
     const QString message = text.arg(where).arg(gModbus->SlaveAddress());
-    // After a command that waited on the sensor has seen its request fail.
-    CommandScope::whenIdle([window = QPointer<frmMainNew>(this), message] {
-        if (!window || !gSensorSetup || !gSensorSetup->SensorConnected())
-            return;
-        window->Disconnect();
-        Module1::ShowWarning(BoxError, QStringLiteral("Sensor Connect"), message);
-    });
+    // At once, also while a command or a window waits on the sensor: its request has failed
+    // already (the bus is closed), and it leaves the telling to this message. Disconnect
+    // takes nothing from under it: the set-ups stay, and the live windows it closes are
+    // deleted only once the message loop is back where they were closed.
+    Disconnect();
+    Module1::ShowWarning(BoxError, QStringLiteral("Sensor Connect"), message);
 }
 
 void frmMainNew::Disconnect() {

@@ -168,7 +168,8 @@ void frmMainNew::RereadSensorAfterChange() {
     gSensorSetup->ClearDeltaTeach();
     // Readings answered before the clear still carry the flag; only later ones count.
     liveSinceReread_ = false;
-    if (!gSensorSetup->ReadSensor())
+    // A read that another sensor's answer ended has had its message.
+    if (!gSensorSetup->ReadSensor() && !(gModbus && gModbus->OtherSensorEnded()))
         Module1::ShowWarning(BoxError, QStringLiteral("Read from Sensor"),
                              gSensorSetup->ErrorString());
     UpdateCompareIcons();

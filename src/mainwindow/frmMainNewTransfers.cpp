@@ -11,6 +11,7 @@
 #include "sensor/modValidate.h"
 #include "services/CommandScope.h"
 #include "services/GlobalObjects.h"
+#include "transport/clsModbus.h"
 
 #include <QAction>
 #include <QTimer>
@@ -26,6 +27,11 @@ constexpr int kEnabled = 1;
 
 bool connected() {
     return gSensorSetup && gWorkspaceSetup && gSensorSetup->SensorConnected();
+}
+
+// The connection was ended by another sensor answering: that has been said already.
+bool otherSensorEnded() {
+    return gModbus && gModbus->OtherSensorEnded();
 }
 
 bool differ(short number) {
@@ -70,8 +76,9 @@ void frmMainNew::mnuReadSensor_Click() {
 
 void frmMainNew::ReadSensorToWorkspace() {
     if (!gSensorSetup->ReadSensor()) {
-        Module1::ShowWarning(BoxError, QStringLiteral("Read from Sensor"),
-                             gSensorSetup->ErrorString());
+        if (!otherSensorEnded())
+            Module1::ShowWarning(BoxError, QStringLiteral("Read from Sensor"),
+                                 gSensorSetup->ErrorString());
         UpdateCompareIcons();
         return;
     }
@@ -140,7 +147,10 @@ void frmMainNew::WriteWorkspaceToSensor() {
         if (ok) {
             tbrSensor->setState(true);
         } else {
-            Module1::ShowWarning(BoxError, caption, gSensorSetup->ErrorString());
+            // Another sensor answering has been reported and has ended the connection; an
+            // error of the write's own would only contradict that message.
+            if (!otherSensorEnded())
+                Module1::ShowWarning(BoxError, caption, gSensorSetup->ErrorString());
             failed = true;
         }
         UpdateCompareIcons();
@@ -151,7 +161,7 @@ void frmMainNew::WriteWorkspaceToSensor() {
     };
     write();
     timSensorConnected->start();
-    if (!failed)
+    if (!failed || otherSensorEnded())
         return;
     Module1::ShowWarning(
         BoxError, QStringLiteral("Terminal Error"),

@@ -237,6 +237,9 @@ void frmLogging::Form_Load() {
         return;
     }
 
+    sensorWasConnected_ =
+        loggedSetup_ && loggedSetup_ == gSensorSetup && gSensorSetup->SensorConnected();
+
     // 7. The logged set-up's range on the chart.
     if (loggedSetup_)
         store_.setHeaderRanges(loggedSetup_->Parameter(32), loggedSetup_->Parameter(31));

@@ -135,6 +135,8 @@ private:
     // frmLoggingStates.cpp
     void BuildLoggerToolbar();
     void EnableRecordForSpace();
+    // The logged sensor was connected when the window opened and is not any more.
+    bool ConnectionEnded() const;
     void RefreshButtons();
     void Change(int16_t& MyEvent);
     void StateStop(int16_t MyEvent);
@@ -177,4 +179,6 @@ private:
     // A tick is running (it may show a box): further ticks do nothing meanwhile.
     bool inTick_ = false;
     bool unloaded_ = false;
+    bool sensorWasConnected_ = false;
+    bool connectionEndSeen_ = false;
 };

@@ -65,7 +65,11 @@ void frmLogging::BuildLoggerToolbar() {
 }
 
 void frmLogging::EnableRecordForSpace() {
-    tbrRecord->setEnabled(gCurrentView == 1);
+    tbrRecord->setEnabled(gCurrentView == 1 && !ConnectionEnded());
+}
+
+bool frmLogging::ConnectionEnded() const {
+    return sensorWasConnected_ && (!gSensorSetup || !gSensorSetup->SensorConnected());
 }
 
 void frmLogging::RefreshButtons() {

@@ -66,6 +66,14 @@ void frmLogging::timLogging_Tick(int Milliseconds) {
     if (inTick_ || unloaded_)
         return;
     inTick_ = true;
+    // The connection has ended (another sensor answers where the logged one was): a recording
+    // ends as Stop ends it, before a reading that no longer comes could be stored again.
+    if (!connectionEndSeen_ && ConnectionEnded()) {
+        connectionEndSeen_ = true;
+        if (machine_.PState() == LoggerState::Record)
+            tbrStop->setState(true);
+        EnableRecordForSpace();
+    }
     ++statusTicks_;
     if (recording_ || playing_) {
         stepAccumulator_ += Milliseconds / 1000.0;

@@ -343,7 +343,7 @@ void frmAnalogTest::ZeroOutputs() {
 
 void frmAnalogTest::cmdStart_Click() {
     const short kind = SelectedKind();
-    if (testing_ || kind < 0 || !gSensorSetup || !CheckBoxes(kind))
+    if (testing_ || kind < 0 || ConnectionEnded() || !CheckBoxes(kind))
         return;
     CommandScope scope;
     testing_ = true;
@@ -378,6 +378,9 @@ void frmAnalogTest::cmdStart_Click() {
     running_ = false;
     testing_ = false;
     ShowOutputTestPanel();
+    // Without the connection there is nothing to drive; the main window has said why.
+    if (ConnectionEnded())
+        cmdStart->setEnabled(false);
 }
 
 void frmAnalogTest::cmdStop_Click() {
@@ -388,7 +391,7 @@ void frmAnalogTest::cmdExit_Click() {
     if (testing_ || reset_)
         return;
     reset_ = true;
-    if (gSensorSetup) {
+    if (gSensorSetup && !ConnectionEnded()) {
         CommandScope scope;
         gSensorSetup->ResetSensor();
     }
@@ -453,10 +456,14 @@ bool frmAnalogTest::WaitOneStep(int holdMs) {
         Wait::doEvents();
         Wait::sleepNoEvents(kTickMs);
         Wait::doEvents();
-        if (!running_)
+        if (!running_ || ConnectionEnded())
             return false;
     }
     return true;
+}
+
+bool frmAnalogTest::ConnectionEnded() {
+    return !gSensorSetup || !gSensorSetup->SensorConnected();
 }
 
 void frmAnalogTest::RunVoltageTest() {

@@ -55,8 +55,11 @@ private:
                  bool voltage);
     void RunSwitchTest(int switchNumber);
     void ZeroOutputs();
-    // The wait of one step: false when Stop Test ended the test meanwhile.
+    // The wait of one step: false when Stop Test, or the end of the connection, ended the
+    // test meanwhile.
     bool WaitOneStep(int holdMs);
+    // The sensor is no longer connected (another sensor answers where it was).
+    static bool ConnectionEnded();
     // Start Test's check of the selected test's boxes; false after its message.
     bool CheckBoxes(short kind);
     short SelectedKind() const;

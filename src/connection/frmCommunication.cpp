@@ -159,6 +159,17 @@ bool frmCommunication::Apply() {
         return false;
     }
 
+    // Another sensor answering has ended the connection (it may have come with the probe):
+    // that has been said, and the sensor has no new settings to reconnect with.
+    const auto otherSensorEnded = [] {
+        if (!gModbus->OtherSensorEnded())
+            return false;
+        gReconnectNeeded = false;
+        return true;
+    };
+    if (otherSensorEnded())
+        return true;
+
     // 5., 6.
     (void)gSensorSetup->Parameter(kNetworkAddress, address);
     (void)gSensorSetup->Parameter(kInterface, cboInterface->ListIndex());
@@ -168,6 +179,8 @@ bool frmCommunication::Apply() {
             gPreferences->IntParameter(Pref::CommunicationsBaudrate, short(baudIndex));
             gPreferences->IntParameter(Pref::CommunicationsNetAddress, address);
         }
+    } else if (otherSensorEnded()) {
+        return true;
     } else {
         Module1::ShowWarning(BoxError, QStringLiteral("Write to Sensor"),
                              gSensorSetup->ErrorString());

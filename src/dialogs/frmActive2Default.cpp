@@ -4,6 +4,8 @@
 #include "platform/WindowRegistry.h"
 #include "sensor/clsSensor.h"
 #include "services/CommandScope.h"
+#include "services/GlobalObjects.h"
+#include "transport/clsModbus.h"
 #include "ui/Module1Windows.h"
 #include "ui/Twips.h"
 #include "ui/modSetControlStyles.h"
@@ -72,6 +74,11 @@ void frmActive2Default::cmdOK_Click() {
     }
     if (ok) {
         accept();
+        return;
+    }
+    // Another sensor answering has ended the connection and been reported: nothing to retry.
+    if (gModbus && gModbus->OtherSensorEnded()) {
+        QDialog::reject();
         return;
     }
     // The dialog stays open, so OK can be tried again.

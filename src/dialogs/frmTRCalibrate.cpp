@@ -122,6 +122,13 @@ int decimalsOf(const QString& format) {
     return point < 0 ? 0 : int(format.size() - point - 1);
 }
 
+// A communications error of the wizard's own, unless another sensor answering has ended the
+// connection: the main window has said that, and the wizard has closed for it.
+void communicationsError(const QString& caption, const QString& text) {
+    if (!(gModbus && gModbus->OtherSensorEnded()))
+        Module1::ShowWarning(BoxError, caption, text);
+}
+
 // Sets a parameter of the Workspace and of the Sensor set-up.
 void setBoth(short number, double value) {
     for (clsSensor* setup : {gWorkspaceSetup, gSensorSetup})
@@ -161,6 +168,13 @@ frmTRCalibrate::frmTRCalibrate(QWidget* parent) : QDialog(parent) {
         b->installEventFilter(this);
     }
     Form_Load();
+    // Another sensor answering ends the connection: the calibration ends as Cancel ends it,
+    // with nothing to put back (the bus is closed); a request waiting meanwhile has failed.
+    if (gModbus)
+        connect(gModbus, &clsModbus::OtherSensorAnswered, this, [this] {
+            if (!closing_)
+                closeWizard();
+        });
 }
 
 frmTRCalibrate::~frmTRCalibrate() {
@@ -239,8 +253,8 @@ void frmTRCalibrate::showEvent(QShowEvent* event) {
 void frmTRCalibrate::Form_Activate() {
     if (closing_ || (loadOutcome_ != 1 && loadOutcome_ != 2))
         return;
-    Module1::ShowWarning(
-        BoxError, kCaption,
+    communicationsError(
+        kCaption,
         loadOutcome_ == 1
             ? QStringLiteral(
                   "Communications error with Sensor while acquiring current settings - Terminal.")
@@ -421,8 +435,8 @@ void frmTRCalibrate::cmdNext_Click() {
     if (verified_ && stats_.NumOfSamples() >= 1) {
         averageDistance_ = stats_.AveDistance();
         if (!GotoStep(2)) {
-            Module1::ShowWarning(BoxError, kCaption,
-                                 QStringLiteral("Communications error with Sensor - Terminal."));
+            communicationsError(kCaption,
+                                QStringLiteral("Communications error with Sensor - Terminal."));
             closeWizard();
         }
         return;
@@ -443,8 +457,8 @@ void frmTRCalibrate::cmdPrevious_Click() {
         return;
     BusyScope busy(busy_);
     if (!GotoStep(1)) {
-        Module1::ShowWarning(BoxError, kCaption,
-                             QStringLiteral("Communications error with Sensor - Terminal."));
+        communicationsError(kCaption,
+                            QStringLiteral("Communications error with Sensor - Terminal."));
         closeWizard();
     }
 }
@@ -454,8 +468,8 @@ void frmTRCalibrate::cmdDone_Click() {
         return;
     BusyScope busy(busy_);
     if (!RestoreEntryRegisters())
-        Module1::ShowWarning(
-            BoxError, kCaption,
+        communicationsError(
+            kCaption,
             QStringLiteral(
                 "Communications error with Sensor while performing completion - Terminal."));
     closing_ = true;
@@ -472,9 +486,8 @@ void frmTRCalibrate::cmdCancel_Click() {
     }
     BusyScope busy(busy_);
     if (!RestoreEntrySettings())
-        Module1::ShowWarning(
-            BoxError, kCaption,
-            QStringLiteral("Communications error with Sensor restoring entry settings."));
+        communicationsError(
+            kCaption, QStringLiteral("Communications error with Sensor restoring entry settings."));
     closeWizard();
 }
 
@@ -556,9 +569,8 @@ void frmTRCalibrate::trimClick(int sign) {
     if (result == Trim::Done)
         stats_.ResetToCurrentAverage();
     else if (result == Trim::Failed)
-        Module1::ShowWarning(
-            BoxError, kCaption,
-            QStringLiteral("Communications error with Sensor while adjusting value."));
+        communicationsError(
+            kCaption, QStringLiteral("Communications error with Sensor while adjusting value."));
 }
 
 frmTRCalibrate::Trim frmTRCalibrate::AdjustReferenceDistance(int step) {

@@ -49,6 +49,18 @@ constexpr int kCommand = 529;
 constexpr int16_t kPolledHold = 3;
 constexpr int16_t kReset = 256;
 
+// Another sensor answering ended the connection: the main window has said so, and the bus
+// is closed, so the scan ends with no error of its own and no reset.
+bool otherSensorEnded() {
+    return gModbus && gModbus->OtherSensorEnded();
+}
+
+// A message about a failed request, unless the other sensor's message has been shown.
+void requestFailed(const QString& text) {
+    if (!otherSensorEnded())
+        MessageService::plainMessageBox(text);
+}
+
 int decimalsOf(const QString& format) {
     const qsizetype point = format.indexOf(QLatin1Char('.'));
     return point < 0 ? 0 : int(format.size() - point - 1);
@@ -286,7 +298,8 @@ void frmRangeTest::AppendRangeResult(const QString& text) {
 // ---- Buttons and keys --------------------------------------------------------------------------
 
 void frmRangeTest::cmdStart_Click() {
-    if (state_ != 0)
+    // Without the connection there is nothing to scan (the main window has said why).
+    if (state_ != 0 || !gSensorSetup || !gSensorSetup->SensorConnected())
         return;
     CommandScope scope;
     RunScan();
@@ -388,8 +401,7 @@ void frmRangeTest::RunScan() {
 
     regs_[kRamConfig0] = kPolledHold;
     if (!gModbus->WriteRegisters(kRamConfig0, 1, regs_)) {
-        MessageService::plainMessageBox(
-            QStringLiteral("Error setting sensor to Polled Run in RAM"));
+        requestFailed(QStringLiteral("Error setting sensor to Polled Run in RAM"));
         EndingSteps();
         return;
     }
@@ -417,8 +429,7 @@ void frmRangeTest::RunScan() {
         regs_[kRamRangeMin] = int16_t(uint16_t(first & 0xFFFF));
         regs_[kRamRangeMin + 1] = int16_t(uint16_t(last & 0xFFFF));
         if (!gModbus->WriteRegisters(kRamRangeMin, 2, regs_)) {
-            MessageService::plainMessageBox(
-                QStringLiteral("Error setting sensor min/max range in RAM"));
+            requestFailed(QStringLiteral("Error setting sensor min/max range in RAM"));
             break;
         }
         Wait::sleepNoEvents(100);
@@ -433,7 +444,7 @@ void frmRangeTest::RunScan() {
         bool ended = false;
         for (;;) {
             if (!gModbus->ReadRegisters(kLiveFirst, kLiveCount, regs_)) {
-                MessageService::plainMessageBox(QStringLiteral("Error reading sensor distance"));
+                requestFailed(QStringLiteral("Error reading sensor distance"));
                 ended = true;
                 break;
             }
@@ -472,6 +483,12 @@ void frmRangeTest::RunScan() {
 }
 
 void frmRangeTest::EndingSteps() {
+    if (otherSensorEnded()) {
+        QApplication::restoreOverrideCursor();
+        stats_.reset();
+        SetRangeTestState(2);
+        return;
+    }
     AppendRangeResult(QStringLiteral("Doing Sensor Reset....."));
     regs_[kCommand] = kReset;
     // A sensor may reset before it answers, so a time-out is what a good reset often looks

@@ -1,0 +1,397 @@
+// Another sensor answering where the connected one was is said at once, whatever runs then:
+// - the data logger recording: the message comes while the logger is open, the recording ends
+//   as Stop ends it, and its file keeps the readings up to the break and nothing after;
+// - Output Test running: the test stops, and the message says why;
+// - a command whose own request meets the other sensor (Move Workspace to Sensor, the
+//   Communications dialog): the one message about the other sensor, no error of the command's
+//   own that contradicts it, and nothing reported as done.
+// The sensor is swapped as in the field: a simulated sensor behind the COM number's link (or on
+// the TCP port) stops, and another model answers there.
+#include "MainWindowFixture.h"
+
+#include "maintenance/frmAnalogTest.h"
+#include "monitoring/LogFile.h"
+#include "monitoring/frmLogging.h"
+#include "support/DeviceLink.h"
+#include "support/TaskEventLog.h"
+#include "support/TestSupport.h"
+#include "ui/PictureButton.h"
+#include "ui/clsToolBarItem.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <memory>
+#include <set>
+
+namespace {
+
+constexpr short kComPort = 47;
+const QString kOtherSensor = QStringLiteral("Another sensor answers at ");
+
+sim::SimOptions serialSensor(uint16_t model = 1000) {
+    sim::SimOptions options;
+    options.pty = true;
+    options.baudRate = 9600;
+    options.modelId = model;
+    return options;
+}
+
+sim::SimOptions tcpSensor(uint16_t model, uint16_t port = 0) {
+    sim::SimOptions options;
+    options.tcp = true;
+    options.tcpPort = port;
+    options.modelId = model;
+    return options;
+}
+
+bool lostNoticeShown(const frmMainNew* form) {
+    return !form->lblNoCommunications->isHidden() &&
+           form->lblNoCommunications->text() == "Lost Sensor Communications";
+}
+
+// What a sensor received: only the read of its identity (registers 800 to 803)?
+bool onlyTheIdentityRead(const sim::SimulatedSensor& sensor) {
+    const auto log = sensor.requestLog();
+    return log.size() == 1 && log[0].function == 3 && log[0].startRegister == 800 &&
+           log[0].count == 4;
+}
+
+QVector<uint16_t> setUpRegisters(const sim::SimulatedSensor& sensor) {
+    return sensor.registers(1, 0, 520) + sensor.registers(1, 768, 769);
+}
+
+class SwapNotice : public MainWindow {
+protected:
+    void TearDown() override {
+        boxes.onShow = nullptr;
+        MainWindow::TearDown();
+    }
+
+    // A sensor of the model started: on a pseudo-terminal, or on a TCP port that the connection
+    // settings can name.
+    static std::unique_ptr<sim::SimulatedSensor> startSensor(bool tcp, uint16_t model) {
+        if (tcp)
+            return startSimOnFourDigitPort(tcpSensor(model));
+        auto sensor = std::make_unique<sim::SimulatedSensor>(serialSensor(model));
+        return sensor->start() ? std::move(sensor) : nullptr;
+    }
+
+    // Connects at start, as "AUTO" does, to `sensor`: behind the link on COM 47, or on its TCP
+    // port.
+    void connectTo(sim::SimulatedSensor& sensor, bool tcp) {
+        if (tcp) {
+            load(QStringLiteral("AUTO IP1,127.0.0.1,%1").arg(sensor.tcpPort()));
+        } else {
+            ASSERT_TRUE(link.pointAt(sensor.ptyPath()));
+            load(QStringLiteral("AUTO COM1,%1,0").arg(kComPort));
+        }
+        showAndActivate();
+        ASSERT_TRUE(
+            Wait::until([] { return gSensorSetup && gSensorSetup->SensorConnected(); }, 15000))
+            << boxes.texts().join(" | ").toStdString();
+        ASSERT_EQ(gCurrentView, 1);
+        connectedCaption = form->windowTitle();
+        ASSERT_TRUE(connectedCaption.contains("Sensor =")) << connectedCaption.toStdString();
+    }
+
+    // The connected sensor goes and `other` answers in its place: behind the same link, or on
+    // the same TCP port.
+    void swap(sim::SimulatedSensor& connected, sim::SimulatedSensor& other, bool tcp) {
+        if (!tcp) {
+            ASSERT_TRUE(link.pointAway());
+        }
+        connected.stop();
+        ASSERT_TRUE(other.start());
+        if (!tcp) {
+            ASSERT_TRUE(link.pointAt(other.ptyPath()));
+        }
+    }
+
+    // As `swap`, but the live task has found the sensor gone first and then stops, so the
+    // request that meets the other sensor is the one the test makes.
+    void swapUnderARequest(sim::SimulatedSensor& connected, sim::SimulatedSensor& other,
+                           bool tcp) {
+        if (!tcp) {
+            ASSERT_TRUE(link.pointAway());
+        }
+        connected.stop();
+        ASSERT_TRUE(Wait::until([&] { return lostNoticeShown(form); }, 15000));
+        gModbus->KillReadTask();
+        ASSERT_TRUE(other.start());
+        if (!tcp) {
+            ASSERT_TRUE(link.pointAt(other.ptyPath()));
+        }
+    }
+
+    // The message about the other sensor, and what it says where it answers.
+    static bool isOtherSensorMessage(const MessageService::Request& r) {
+        return r.boxType == BoxError && r.caption == "Sensor Connect" &&
+               r.text.startsWith(kOtherSensor);
+    }
+    int otherSensorMessages() const {
+        int n = 0;
+        for (const auto& r : boxes.requests)
+            n += isOtherSensorMessage(r);
+        return n;
+    }
+
+    DeviceLink link{kComPort};
+    QString connectedCaption;
+};
+
+// ---- the data logger --------------------------------------------------------------------------
+
+TEST_F(SwapNotice, TheLoggerRecordingEndsWithTheMessageAndKeepsTheReadingsUpToTheBreak) {
+    auto started = startSensor(false, 1000);
+    ASSERT_TRUE(started);
+    sim::SimulatedSensor& first = *started;
+    sim::SimulatedSensor second(serialSensor(3000));
+    connectTo(first, false);
+
+    // What the moment of the message finds.
+    struct AtMessage {
+        bool shown = false;
+        qint64 afterSwapMs = -1;
+        bool loggerOpen = false;
+        bool connected = true;
+        QString caption;
+        int32_t records = -1;
+    } atMessage;
+    QElapsedTimer sinceSwap;
+    QPointer<frmLogging> logger;
+    boxes.onShow = [&](const MessageService::Request& r) {
+        if (!isOtherSensorMessage(r) || atMessage.shown)
+            return;
+        atMessage.shown = true;
+        atMessage.afterSwapMs = sinceSwap.isValid() ? sinceSwap.elapsed() : -1;
+        atMessage.loggerOpen = logger && logger->isVisible();
+        atMessage.connected = gSensorSetup->SensorConnected();
+        atMessage.caption = form->windowTitle();
+        atMessage.records = logger ? logger->store().LastRecord() : -1;
+    };
+
+    int32_t recordsBeforeSwap = 0;
+    QString logFile;
+    int32_t recordsAfterTheEnd = -1;
+    bool recordingAfterTheEnd = true;
+    bool recordEnabledAfterTheEnd = true;
+    auto run = ModalDriver::whenShown(
+        "frmLogging",
+        [&](QWidget* w) {
+            logger = qobject_cast<frmLogging*>(w);
+            ASSERT_TRUE(logger);
+            QTest::mouseClick(logger->SftButtonRecord, Qt::LeftButton);
+            ASSERT_TRUE(logger->Recording());
+            // A second of readings at the default 0.05 s.
+            ASSERT_TRUE(Wait::until([&] { return logger->store().LastRecord() >= 20; }, 20000));
+            recordsBeforeSwap = logger->store().LastRecord();
+            sinceSwap.start();
+            swap(first, second, false);
+            // Without a word, the logger would go on storing the last reading until Exit.
+            Wait::until([&] { return atMessage.shown; }, 15000);
+            // The logger's own tick ends the recording; a while later nothing more was stored.
+            Wait::until([&] { return !logger->Recording(); }, 5000);
+            Wait::yieldFor(300);
+            recordingAfterTheEnd = logger->Recording();
+            recordsAfterTheEnd = logger->store().Header().RecordCount;
+            recordEnabledAfterTheEnd = logger->tbrRecord->Enabled();
+            logFile = logger->store().LogFileName();
+            QTest::mouseClick(logger->SftButtonExit, Qt::LeftButton);
+        },
+        60000);
+    QTest::mouseClick(form->SftButtonLogging, Qt::LeftButton);
+    ASSERT_TRUE(run->ran && !run->timedOut);
+
+    // Told at once, while the logger was open, with the connection ended and the caption no
+    // longer naming the sensor.
+    ASSERT_TRUE(atMessage.shown) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(atMessage.loggerOpen) << "the message came only once the logger was closed";
+    EXPECT_LT(atMessage.afterSwapMs, 5000);
+    EXPECT_FALSE(atMessage.connected);
+    EXPECT_NE(atMessage.caption, connectedCaption);
+    EXPECT_FALSE(atMessage.caption.contains("Sensor =")) << atMessage.caption.toStdString();
+    EXPECT_EQ(otherSensorMessages(), 1);
+    EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+
+    // The recording ended as Stop ends it, with nothing stored after the connection ended, and
+    // no new recording can be started on it.
+    EXPECT_FALSE(recordingAfterTheEnd);
+    EXPECT_EQ(recordsAfterTheEnd, atMessage.records);
+    EXPECT_FALSE(recordEnabledAfterTheEnd);
+
+    // The file: its header rewritten with the count, the records up to the break with the
+    // sensor's own readings in them, nothing after.
+    QFile file(logFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << logFile.toStdString();
+    const QByteArray bytes = file.readAll();
+    ASSERT_GE(bytes.size(), LogFile::kHeaderSize);
+    const LogFileHeader header =
+        LogFile::decodeHeader(reinterpret_cast<const unsigned char*>(bytes.constData()));
+    EXPECT_EQ(header.RecordCount, recordsAfterTheEnd);
+    EXPECT_EQ(LogFile::recordsPresent(bytes.size()), header.RecordCount);
+    EXPECT_GE(header.RecordCount, recordsBeforeSwap);
+    std::set<int> cycles;
+    for (int n = 0; n < recordsBeforeSwap; ++n) {
+        const LogFileRecord r = LogFile::decodeRecord(reinterpret_cast<const unsigned char*>(
+            bytes.constData() + LogFile::kHeaderSize + n * LogFile::kRecordSize));
+        EXPECT_EQ(r.Number, n + 1);
+        cycles.insert(r.CycleCount);
+    }
+    EXPECT_GT(cycles.size(), 5u) << "live readings, not one repeated";
+
+    EXPECT_TRUE(onlyTheIdentityRead(second));
+    EXPECT_FALSE(gSensorSetup->SensorConnected());
+}
+
+// ---- Output Test ------------------------------------------------------------------------------
+
+TEST_F(SwapNotice, OutputTestRunningStopsAndTheMessageSaysWhy) {
+    // A model 3000 offers the voltage test whatever its outputs.
+    auto started = startSensor(false, 3000);
+    ASSERT_TRUE(started);
+    sim::SimulatedSensor& first = *started;
+    sim::SimulatedSensor second(serialSensor(1000));
+    connectTo(first, false);
+
+    const auto voltageWrites = [](const sim::SimulatedSensor& sensor) {
+        int n = 0;
+        for (const auto& r : sensor.requestLog())
+            n += r.function == 16 && r.startRegister == 515;
+        return n;
+    };
+    QPointer<frmAnalogTest> test;
+    bool runningAtMessage = false;
+    boxes.onShow = [&](const MessageService::Request& r) {
+        if (isOtherSensorMessage(r))
+            runningAtMessage = test && test->Running();
+    };
+
+    bool swapped = false;
+    bool stoppedByHand = false;
+    bool startEnabledAfter = true;
+    auto run = ModalDriver::whenShown(
+        "frmAnalogTest",
+        [&](QWidget* w) {
+            test = qobject_cast<frmAnalogTest*>(w);
+            ASSERT_TRUE(test);
+            // Steps of a tenth of a second, over and over.
+            w->findChild<MaskedEdit*>("numVoltageDelay")->setText("0");
+            w->findChild<QCheckBox*>("chkLoop")->setChecked(true);
+            first.clearRequestLog();
+            // The swap after a few steps; Stop Test by hand, should the test never stop.
+            QTimer swapper;
+            QObject::connect(&swapper, &QTimer::timeout, [&] {
+                if (!swapped && voltageWrites(first) >= 3) {
+                    swapped = true;
+                    swap(first, second, false);
+                }
+            });
+            swapper.start(10);
+            QTimer stopper;
+            stopper.setSingleShot(true);
+            QObject::connect(&stopper, &QTimer::timeout, [&] {
+                stoppedByHand = true;
+                ModalDriver::click(w, "cmdStop");
+            });
+            stopper.start(20000);
+            ModalDriver::click(w, "cmdStart"); // returns when the test has ended
+            swapper.stop();
+            stopper.stop();
+            startEnabledAfter = w->findChild<QPushButton*>("cmdStart")->isEnabled();
+            ModalDriver::click(w, "cmdExit");
+        },
+        60000);
+    form->mnuAnalogTest->trigger();
+    ASSERT_TRUE(run->ran && !run->timedOut);
+    ASSERT_TRUE(swapped);
+
+    // The test stopped by itself, with the message shown while it ran.
+    EXPECT_FALSE(stoppedByHand) << "the test kept stepping";
+    EXPECT_TRUE(runningAtMessage) << "the message came only after the test";
+    EXPECT_EQ(otherSensorMessages(), 1);
+    EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_FALSE(startEnabledAfter);
+    EXPECT_FALSE(gSensorSetup->SensorConnected());
+    // Not a step, nor Exit's reset, reached the other sensor.
+    EXPECT_TRUE(onlyTheIdentityRead(second));
+}
+
+// ---- commands whose own request meets the other sensor ----------------------------------------
+
+class SwapUnderACommand : public SwapNotice, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SwapUnderACommand, MoveWorkspaceToSensorSaysAnotherSensorAnswersAndNothingElse) {
+    const bool tcp = GetParam();
+    auto first = startSensor(tcp, 1000);
+    ASSERT_TRUE(first);
+    connectTo(*first, tcp);
+    auto second = std::make_unique<sim::SimulatedSensor>(tcp ? tcpSensor(3000, first->tcpPort())
+                                                             : serialSensor(3000));
+    swapUnderARequest(*first, *second, tcp);
+    const QVector<uint16_t> before = setUpRegisters(*second);
+    boxes.clear();
+
+    form->mnuWriteSensor->trigger();
+    TestSupport::deliverPostedEvents();
+
+    // One message, the one about the other sensor; no "Write to Sensor" or "Terminal Error"
+    // that would send the user to reconnect and compare as if the write had gone wrong alone.
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(otherSensorMessages(), 1) << boxes.texts()[0].toStdString();
+    // Nothing taken for done: no connection, not the Sensor view.
+    EXPECT_FALSE(gSensorSetup->SensorConnected());
+    EXPECT_EQ(gCurrentView, 0);
+    EXPECT_FALSE(form->windowTitle().contains("Sensor =")) << form->windowTitle().toStdString();
+    EXPECT_EQ(setUpRegisters(*second), before);
+    EXPECT_TRUE(onlyTheIdentityRead(*second));
+}
+
+TEST_P(SwapUnderACommand, TheCommunicationsDialogSaysAnotherSensorAnswersAndConnectsNowhere) {
+    const bool tcp = GetParam();
+    auto first = startSensor(tcp, 1000);
+    ASSERT_TRUE(first);
+    connectTo(*first, tcp);
+    auto second = std::make_unique<sim::SimulatedSensor>(tcp ? tcpSensor(3000, first->tcpPort())
+                                                             : serialSensor(3000));
+    swapUnderARequest(*first, *second, tcp);
+    const QVector<uint16_t> before = setUpRegisters(*second);
+    boxes.clear();
+
+    auto dialog = ModalDriver::whenShown(
+        "frmCommunication",
+        [&](QWidget* d) {
+            d->findChild<MaskedEdit*>("numNetworkAddress")->setText("5");
+            ModalDriver::click(d, "cmdOK");
+        },
+        60000);
+    // Reconnecting with new settings would open the connection dialog: it must not come.
+    bool connectDialogShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* d = ModalDriver::findModal("frmConnectSensor")) {
+            connectDialogShown = true;
+            ModalDriver::click(d, "cmdCancel");
+        }
+    });
+    watch.start(5);
+    form->mnuCommunication->trigger();
+    watch.stop();
+    ASSERT_TRUE(dialog->ran && !dialog->timedOut);
+    EXPECT_FALSE(ModalDriver::findModal("frmCommunication"));
+
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(otherSensorMessages(), 1) << boxes.texts()[0].toStdString();
+    EXPECT_FALSE(connectDialogShown);
+    EXPECT_FALSE(gSensorSetup->SensorConnected());
+    EXPECT_EQ(setUpRegisters(*second), before);
+    EXPECT_TRUE(onlyTheIdentityRead(*second));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, SwapUnderACommand, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Tcp" : "Serial");
+                         });
+
+} // namespace

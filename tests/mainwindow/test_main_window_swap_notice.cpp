@@ -111,8 +111,7 @@ protected:
 
     // As `swap`, but the live task has found the sensor gone first and then stops, so the
     // request that meets the other sensor is the one the test makes.
-    void swapUnderARequest(sim::SimulatedSensor& connected, sim::SimulatedSensor& other,
-                           bool tcp) {
+    void swapUnderARequest(sim::SimulatedSensor& connected, sim::SimulatedSensor& other, bool tcp) {
         if (!tcp) {
             ASSERT_TRUE(link.pointAway());
         }
@@ -318,6 +317,38 @@ TEST_F(SwapNotice, OutputTestRunningStopsAndTheMessageSaysWhy) {
     EXPECT_TRUE(onlyTheIdentityRead(second));
 }
 
+// ---- the calibration wizard -------------------------------------------------------------------
+
+TEST_F(SwapNotice, TheCalibrationWizardClosesWithTheMessage) {
+    auto started = startSensor(false, 1000);
+    ASSERT_TRUE(started);
+    sim::SimulatedSensor& first = *started;
+    sim::SimulatedSensor second(serialSensor(3000));
+    connectTo(first, false);
+
+    bool closedBySelf = false;
+    auto run = ModalDriver::whenShown(
+        "frmTRCalibrate",
+        [&](QWidget* w) {
+            // Step 1 with the live readings coming in; then the swap under them.
+            ASSERT_TRUE(
+                Wait::until([&] { return ModalDriver::visibleChild(w, "cmdNext"); }, 15000));
+            swap(first, second, false);
+            Wait::until([&] { return otherSensorMessages() > 0; }, 15000);
+            closedBySelf = Wait::until([&] { return !w->isVisible(); }, 2000);
+            if (!closedBySelf)
+                ModalDriver::click(w, "cmdCancel");
+        },
+        60000);
+    form->mnuRTCompCal_Click();
+    ASSERT_TRUE(run->ran && !run->timedOut);
+
+    EXPECT_TRUE(closedBySelf) << "the wizard stayed open on a connection that had ended";
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(otherSensorMessages(), 1) << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(onlyTheIdentityRead(second));
+}
+
 // ---- commands whose own request meets the other sensor ----------------------------------------
 
 class SwapUnderACommand : public SwapNotice, public ::testing::WithParamInterface<bool> {};
@@ -385,6 +416,73 @@ TEST_P(SwapUnderACommand, TheCommunicationsDialogSaysAnotherSensorAnswersAndConn
     EXPECT_EQ(otherSensorMessages(), 1) << boxes.texts()[0].toStdString();
     EXPECT_FALSE(connectDialogShown);
     EXPECT_FALSE(gSensorSetup->SensorConnected());
+    EXPECT_EQ(setUpRegisters(*second), before);
+    EXPECT_TRUE(onlyTheIdentityRead(*second));
+}
+
+TEST_P(SwapUnderACommand, TheRangeTestEndsWithTheOneMessageAndSendsNoReset) {
+    const bool tcp = GetParam();
+    auto first = startSensor(tcp, 1000);
+    ASSERT_TRUE(first);
+    connectTo(*first, tcp);
+    auto second = std::make_unique<sim::SimulatedSensor>(tcp ? tcpSensor(3000, first->tcpPort())
+                                                             : serialSensor(3000));
+    swapUnderARequest(*first, *second, tcp);
+    const QVector<uint16_t> before = setUpRegisters(*second);
+    boxes.clear();
+
+    bool startShownAfter = false;
+    bool stopShownAfter = true;
+    auto run = ModalDriver::whenShown(
+        "frmRangeTest",
+        [&](QWidget* w) {
+            ModalDriver::click(w, "cmdStart"); // the scan's first write meets the other sensor
+            startShownAfter = ModalDriver::visibleChild(w, "cmdRepeat") != nullptr;
+            stopShownAfter = ModalDriver::visibleChild(w, "cmdStop") != nullptr;
+            ModalDriver::click(w, "cmdExit");
+        },
+        60000);
+    form->mnuRangeTest_Click();
+    ASSERT_TRUE(run->ran && !run->timedOut);
+
+    // No "Error setting sensor ..." nor "Unable to reset the Sensor" beside it; the test ended.
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(otherSensorMessages(), 1) << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(startShownAfter);
+    EXPECT_FALSE(stopShownAfter);
+    EXPECT_FALSE(gSensorSetup->SensorConnected());
+    EXPECT_EQ(setUpRegisters(*second), before);
+    EXPECT_TRUE(onlyTheIdentityRead(*second));
+}
+
+TEST_P(SwapUnderACommand, StoringTheDefaultsEndsWithTheOneMessage) {
+    const bool tcp = GetParam();
+    auto first = startSensor(tcp, 1000);
+    ASSERT_TRUE(first);
+    connectTo(*first, tcp);
+    auto second = std::make_unique<sim::SimulatedSensor>(tcp ? tcpSensor(3000, first->tcpPort())
+                                                             : serialSensor(3000));
+    swapUnderARequest(*first, *second, tcp);
+    const QVector<uint16_t> before = setUpRegisters(*second);
+    boxes.clear();
+
+    bool stillOpen = true;
+    auto run = ModalDriver::whenShown(
+        "frmActive2Default",
+        [&](QWidget* w) {
+            ModalDriver::click(w, "cmdOK");
+            stillOpen = w->isVisible();
+            if (stillOpen)
+                ModalDriver::click(w, "cndCancel");
+        },
+        60000);
+    form->HandleSensorPictureMouseDown(2, 4); // right button with Alt on the sensor's picture
+    ASSERT_TRUE(run->ran && !run->timedOut);
+
+    // No "Saving Custom Defaults!" error inviting another try at a sensor that is not there.
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(otherSensorMessages(), 1) << boxes.texts()[0].toStdString();
+    EXPECT_FALSE(stillOpen);
     EXPECT_EQ(setUpRegisters(*second), before);
     EXPECT_TRUE(onlyTheIdentityRead(*second));
 }

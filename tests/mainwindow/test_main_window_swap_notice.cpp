@@ -46,11 +46,6 @@ sim::SimOptions tcpSensor(uint16_t model, uint16_t port = 0) {
     return options;
 }
 
-bool lostNoticeShown(const frmMainNew* form) {
-    return !form->lblNoCommunications->isHidden() &&
-           form->lblNoCommunications->text() == "Lost Sensor Communications";
-}
-
 // What a sensor received: only the read of its identity (registers 800 to 803)?
 bool onlyTheIdentityRead(const sim::SimulatedSensor& sensor) {
     const auto log = sensor.requestLog();
@@ -115,8 +110,16 @@ protected:
         if (!tcp) {
             ASSERT_TRUE(link.pointAway());
         }
+        TaskEventLog task(gModbus->MB());
         connected.stop();
-        ASSERT_TRUE(Wait::until([&] { return lostNoticeShown(form); }, 15000));
+        ASSERT_TRUE(Wait::until(
+            [&] {
+                for (const auto& e : task.events())
+                    if (e.code != ModbusMaster::Ok)
+                        return true;
+                return false;
+            },
+            15000));
         gModbus->KillReadTask();
         ASSERT_TRUE(other.start());
         if (!tcp) {
@@ -351,50 +354,81 @@ TEST_F(SwapNotice, TheCalibrationWizardClosesWithTheMessage) {
 
 // ---- commands whose own request meets the other sensor ----------------------------------------
 
-class SwapUnderACommand : public SwapNotice, public ::testing::WithParamInterface<bool> {};
+class SwapUnderACommand : public SwapNotice, public ::testing::WithParamInterface<bool> {
+protected:
+    // Connected to a model 1000 over the transport of the case, then swapped for a model 3000
+    // under the next request; `beforeSwap` runs while the first sensor is still there.
+    void SetUpSwap(const std::function<void()>& beforeSwap = {}) {
+        const bool tcp = GetParam();
+        first = startSensor(tcp, 1000);
+        ASSERT_TRUE(first);
+        connectTo(*first, tcp);
+        if (beforeSwap)
+            beforeSwap();
+        second = std::make_unique<sim::SimulatedSensor>(tcp ? tcpSensor(3000, first->tcpPort())
+                                                            : serialSensor(3000));
+        swapUnderARequest(*first, *second, tcp);
+        secondBefore = setUpRegisters(*second);
+        workspaceBefore = gWorkspaceSetup->RegisterImage;
+        boxes.clear();
+    }
+    // The one message, the connection ended, and nothing but the identity read at the other
+    // sensor.
+    void expectTheOneMessage() {
+        ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+        EXPECT_EQ(otherSensorMessages(), 1) << boxes.texts()[0].toStdString();
+        EXPECT_FALSE(gSensorSetup->SensorConnected());
+        EXPECT_FALSE(form->windowTitle().contains("Sensor =")) << form->windowTitle().toStdString();
+        EXPECT_EQ(setUpRegisters(*second), secondBefore);
+        EXPECT_TRUE(onlyTheIdentityRead(*second));
+    }
+
+    std::unique_ptr<sim::SimulatedSensor> first;
+    std::unique_ptr<sim::SimulatedSensor> second;
+    QVector<uint16_t> secondBefore;
+    decltype(clsSensor::RegisterImage) workspaceBefore{};
+};
 
 TEST_P(SwapUnderACommand, MoveWorkspaceToSensorSaysAnotherSensorAnswersAndNothingElse) {
-    const bool tcp = GetParam();
-    auto first = startSensor(tcp, 1000);
-    ASSERT_TRUE(first);
-    connectTo(*first, tcp);
-    auto second = std::make_unique<sim::SimulatedSensor>(tcp ? tcpSensor(3000, first->tcpPort())
-                                                             : serialSensor(3000));
-    swapUnderARequest(*first, *second, tcp);
-    const QVector<uint16_t> before = setUpRegisters(*second);
-    boxes.clear();
-
+    SetUpSwap();
     form->mnuWriteSensor->trigger();
     TestSupport::deliverPostedEvents();
 
-    // One message, the one about the other sensor; no "Write to Sensor" or "Terminal Error"
-    // that would send the user to reconnect and compare as if the write had gone wrong alone.
-    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
-    EXPECT_EQ(otherSensorMessages(), 1) << boxes.texts()[0].toStdString();
-    // Nothing taken for done: no connection, not the Sensor view.
-    EXPECT_FALSE(gSensorSetup->SensorConnected());
+    // No "Write to Sensor" or "Terminal Error" that would send the user to reconnect and
+    // compare as if the write had gone wrong alone; nothing taken for done (not the Sensor
+    // view), and the Workspace keeps what was to be written.
+    expectTheOneMessage();
     EXPECT_EQ(gCurrentView, 0);
-    EXPECT_FALSE(form->windowTitle().contains("Sensor =")) << form->windowTitle().toStdString();
-    EXPECT_EQ(setUpRegisters(*second), before);
-    EXPECT_TRUE(onlyTheIdentityRead(*second));
+}
+
+TEST_P(SwapUnderACommand, MoveSensorToWorkspaceSaysAnotherSensorAnswersAndCopiesNothing) {
+    SetUpSwap();
+    form->mnuReadSensor->trigger();
+    TestSupport::deliverPostedEvents();
+
+    expectTheOneMessage(); // no "Read from Sensor" beside it
+    EXPECT_EQ(gWorkspaceSetup->RegisterImage, workspaceBefore);
+}
+
+TEST_P(SwapUnderACommand, TheReReadAfterAChangeAtTheSensorSaysAnotherSensorAnswers) {
+    // The change flag seen, the status timer held, so the tick below makes the re-read.
+    SetUpSwap([&] {
+        form->timSensorConnected->stop();
+        ASSERT_TRUE(first->setDeltaTeach(1, true));
+        ASSERT_TRUE(Wait::until([] { return gSensorSetup->Parameter(78) != 0; }, 15000));
+    });
+    form->timSensorConnected_Timer();
+
+    expectTheOneMessage(); // no "Read from Sensor" beside it
 }
 
 TEST_P(SwapUnderACommand, TheCommunicationsDialogSaysAnotherSensorAnswersAndConnectsNowhere) {
-    const bool tcp = GetParam();
-    auto first = startSensor(tcp, 1000);
-    ASSERT_TRUE(first);
-    connectTo(*first, tcp);
-    auto second = std::make_unique<sim::SimulatedSensor>(tcp ? tcpSensor(3000, first->tcpPort())
-                                                             : serialSensor(3000));
-    swapUnderARequest(*first, *second, tcp);
-    const QVector<uint16_t> before = setUpRegisters(*second);
-    boxes.clear();
-
+    SetUpSwap();
     auto dialog = ModalDriver::whenShown(
         "frmCommunication",
         [&](QWidget* d) {
             d->findChild<MaskedEdit*>("numNetworkAddress")->setText("5");
-            ModalDriver::click(d, "cmdOK");
+            ModalDriver::click(d, "cmdOK"); // the probe of address 5 meets the other sensor
         },
         60000);
     // Reconnecting with new settings would open the connection dialog: it must not come.
@@ -410,34 +444,22 @@ TEST_P(SwapUnderACommand, TheCommunicationsDialogSaysAnotherSensorAnswersAndConn
     form->mnuCommunication->trigger();
     watch.stop();
     ASSERT_TRUE(dialog->ran && !dialog->timedOut);
-    EXPECT_FALSE(ModalDriver::findModal("frmCommunication"));
 
-    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
-    EXPECT_EQ(otherSensorMessages(), 1) << boxes.texts()[0].toStdString();
+    // No "Write to Sensor", no "Sensor Disconnected, please reconnect!".
+    expectTheOneMessage();
+    EXPECT_FALSE(ModalDriver::findModal("frmCommunication"));
     EXPECT_FALSE(connectDialogShown);
-    EXPECT_FALSE(gSensorSetup->SensorConnected());
-    EXPECT_EQ(setUpRegisters(*second), before);
-    EXPECT_TRUE(onlyTheIdentityRead(*second));
 }
 
 TEST_P(SwapUnderACommand, TheRangeTestEndsWithTheOneMessageAndSendsNoReset) {
-    const bool tcp = GetParam();
-    auto first = startSensor(tcp, 1000);
-    ASSERT_TRUE(first);
-    connectTo(*first, tcp);
-    auto second = std::make_unique<sim::SimulatedSensor>(tcp ? tcpSensor(3000, first->tcpPort())
-                                                             : serialSensor(3000));
-    swapUnderARequest(*first, *second, tcp);
-    const QVector<uint16_t> before = setUpRegisters(*second);
-    boxes.clear();
-
-    bool startShownAfter = false;
+    SetUpSwap();
+    bool repeatShownAfter = false;
     bool stopShownAfter = true;
     auto run = ModalDriver::whenShown(
         "frmRangeTest",
         [&](QWidget* w) {
             ModalDriver::click(w, "cmdStart"); // the scan's first write meets the other sensor
-            startShownAfter = ModalDriver::visibleChild(w, "cmdRepeat") != nullptr;
+            repeatShownAfter = ModalDriver::visibleChild(w, "cmdRepeat") != nullptr;
             stopShownAfter = ModalDriver::visibleChild(w, "cmdStop") != nullptr;
             ModalDriver::click(w, "cmdExit");
         },
@@ -445,27 +467,14 @@ TEST_P(SwapUnderACommand, TheRangeTestEndsWithTheOneMessageAndSendsNoReset) {
     form->mnuRangeTest_Click();
     ASSERT_TRUE(run->ran && !run->timedOut);
 
-    // No "Error setting sensor ..." nor "Unable to reset the Sensor" beside it; the test ended.
-    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
-    EXPECT_EQ(otherSensorMessages(), 1) << boxes.texts()[0].toStdString();
-    EXPECT_TRUE(startShownAfter);
+    // No "Error setting sensor ..." nor "Unable to reset the Sensor"; the test has ended.
+    expectTheOneMessage();
+    EXPECT_TRUE(repeatShownAfter);
     EXPECT_FALSE(stopShownAfter);
-    EXPECT_FALSE(gSensorSetup->SensorConnected());
-    EXPECT_EQ(setUpRegisters(*second), before);
-    EXPECT_TRUE(onlyTheIdentityRead(*second));
 }
 
 TEST_P(SwapUnderACommand, StoringTheDefaultsEndsWithTheOneMessage) {
-    const bool tcp = GetParam();
-    auto first = startSensor(tcp, 1000);
-    ASSERT_TRUE(first);
-    connectTo(*first, tcp);
-    auto second = std::make_unique<sim::SimulatedSensor>(tcp ? tcpSensor(3000, first->tcpPort())
-                                                             : serialSensor(3000));
-    swapUnderARequest(*first, *second, tcp);
-    const QVector<uint16_t> before = setUpRegisters(*second);
-    boxes.clear();
-
+    SetUpSwap();
     bool stillOpen = true;
     auto run = ModalDriver::whenShown(
         "frmActive2Default",
@@ -480,11 +489,8 @@ TEST_P(SwapUnderACommand, StoringTheDefaultsEndsWithTheOneMessage) {
     ASSERT_TRUE(run->ran && !run->timedOut);
 
     // No "Saving Custom Defaults!" error inviting another try at a sensor that is not there.
-    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
-    EXPECT_EQ(otherSensorMessages(), 1) << boxes.texts()[0].toStdString();
+    expectTheOneMessage();
     EXPECT_FALSE(stillOpen);
-    EXPECT_EQ(setUpRegisters(*second), before);
-    EXPECT_TRUE(onlyTheIdentityRead(*second));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, SwapUnderACommand, ::testing::Values(false, true),

@@ -1,10 +1,12 @@
 // Another sensor answering where the connected one was is said at once, whatever runs then:
 // - the data logger recording: the message comes while the logger is open, the recording ends
 //   as Stop ends it, and its file keeps the readings up to the break and nothing after;
-// - Output Test running: the test stops, and the message says why;
-// - a command whose own request meets the other sensor (Move Workspace to Sensor, the
-//   Communications dialog): the one message about the other sensor, no error of the command's
-//   own that contradicts it, and nothing reported as done.
+// - Output Test running: the test stops, and the message says why; the calibration wizard
+//   closes;
+// - a command whose own request meets the other sensor (the moves between Workspace and
+//   Sensor, the re-read after a change at the sensor, the Communications dialog, the range
+//   test, the store as defaults): the one message about the other sensor, no error of the
+//   command's own beside it, and nothing reported as done.
 // The sensor is swapped as in the field: a simulated sensor behind the COM number's link (or on
 // the TCP port) stops, and another model answers there.
 #include "MainWindowFixture.h"
@@ -20,7 +22,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QPushButton>
 #include <memory>
 #include <set>
@@ -127,7 +128,7 @@ protected:
         }
     }
 
-    // The message about the other sensor, and what it says where it answers.
+    // The main window's message about the other sensor.
     static bool isOtherSensorMessage(const MessageService::Request& r) {
         return r.boxType == BoxError && r.caption == "Sensor Connect" &&
                r.text.startsWith(kOtherSensor);

@@ -376,7 +376,7 @@ bool clsFieldUpdate::CheckSensorBeforeReset(short port) {
     if (!answered || *answered == m_identified->words)
         return true;
     m_status = kAborted;
-    Module1::ShowWarning(
+    Module1::ShowBigWarning(
         BoxError, kUpdateCaption,
         QStringLiteral("The sensor on COM%1 is not the one identified for this update.\r\n"
                        "Identified: %2\r\nAnswering now: %3\r\n\r\n"
@@ -445,13 +445,13 @@ bool clsFieldUpdate::BootLoad(short port, bool restoreFactoryDefaults) {
                 setup.reset();
                 Close();
                 m_status = kAborted;
-                Module1::ShowWarning(
+                Module1::ShowBigWarning(
                     BoxError, kUpdateCaption,
-                    QStringLiteral("The sensor's boot loader reports %1, but the update is "
-                                   "for %2.\r\n\r\n"
-                                   "Nothing was written to the sensor. Use Repeat to select the "
-                                   "sensor again.")
-                        .arg(modelText(words[0]), seriesText(m_expectedSeries)));
+                    QStringLiteral("The sensor's boot loader reports another series than the "
+                                   "update is for.\r\nUpdate for: %1\r\nBoot loader reports: "
+                                   "%2\r\n\r\nNothing was written to the sensor. Use Repeat "
+                                   "to select the sensor again.")
+                        .arg(seriesText(m_expectedSeries), modelText(words[0])));
                 return false;
             }
             if (entry.block == kLastBlock) {

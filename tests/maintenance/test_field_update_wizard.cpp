@@ -352,6 +352,7 @@ TEST_F(FieldUpdateWizard, AnotherSensorAnsweringBeforeTheResetStopsTheUpdate) {
         EXPECT_FALSE(line.isOpen());
 
         ASSERT_EQ(boxes.requests.size(), 2u);
+        EXPECT_EQ(boxes.requests[1].kind, MessageService::BoxKind::Big); // the text is long
         EXPECT_EQ(boxes.requests[1].boxType, BoxError);
         EXPECT_EQ(boxes.requests[1].caption, "Firmware Update");
         EXPECT_EQ(boxes.requests[1].text,
@@ -420,12 +421,14 @@ TEST_F(FieldUpdateWizard, BootLoaderOfAnotherSeriesStopsTheUpdateBeforeAnyBlock)
         EXPECT_FALSE(line.isOpen());
 
         ASSERT_EQ(boxes.requests.size(), 2u);
+        EXPECT_EQ(boxes.requests[1].kind, MessageService::BoxKind::Big); // the text is long
         EXPECT_EQ(boxes.requests[1].boxType, BoxError);
         EXPECT_EQ(boxes.requests[1].caption, "Firmware Update");
         EXPECT_EQ(boxes.requests[1].text,
-                  "The sensor's boot loader reports Quarrotone 30 <Standard>, but the update is "
-                  "for Quarrotone 14 <Standard>.\r\n\r\nNothing was written to the sensor. "
-                  "Use Repeat to select the sensor again.");
+                  "The sensor's boot loader reports another series than the update is for.\r\n"
+                  "Update for: Quarrotone 14 <Standard>\r\n"
+                  "Boot loader reports: Quarrotone 30 <Standard>\r\n\r\n"
+                  "Nothing was written to the sensor. Use Repeat to select the sensor again.");
         EXPECT_EQ(status(), "Update Aborted!");
         EXPECT_TRUE(shown(wizard.get(), "cmdRepeat"));
         EXPECT_TRUE(shown(wizard.get(), "cmdExit"));

@@ -87,9 +87,16 @@ QString identityText(const std::array<uint16_t, 4>& words) {
         .arg(serial);
 }
 
+// Of the series the update is for, or of one that takes the same firmware files.
 bool sameSeries(uint16_t modelId, short productId) {
     const auto id = static_cast<short>(modelId);
-    return modModelModule::IsValidModelID(id) && modModelModule::ModelID2ProductID(id) == productId;
+    if (!modModelModule::IsValidModelID(id))
+        return false;
+    const short found = modModelModule::ModelID2ProductID(id);
+    if (found == productId)
+        return true;
+    const QString files = modModelModule::ProductID2FirmwarePrefix(productId);
+    return !files.isEmpty() && modModelModule::ProductID2FirmwarePrefix(found) == files;
 }
 
 bool lastByteIs(const QByteArray& bytes, char c) {

@@ -4,6 +4,7 @@
 #include "SerialLineSensor.h"
 #include "maintenance/frmFieldUpdate.h"
 #include "maintenance/frmFieldUpdate2.h"
+#include "sensor/modModelModule.h"
 #include "services/CommandScope.h"
 #include "support/TestSupport.h"
 #include "ui/ChoiceList.h"
@@ -435,6 +436,29 @@ TEST_F(FieldUpdateWizard, BootLoaderOfAnotherSeriesStopsTheUpdateBeforeAnyBlock)
         EXPECT_FALSE(shown(wizard.get(), "cmdCancel"));
         wizard.reset();
     }
+}
+
+// Two series that take the same firmware files: the one chosen by hand updates the other.
+TEST_F(FieldUpdateWizard, ASeriesSharingTheChosenSeriesFilesIsUpdated) {
+    makeSensor(false, 1006);
+    addFile("DOVU12-45.fwu");
+    const short chosen = modModelModule::ModelID2ProductID(1007);
+    ASSERT_EQ(modModelModule::ProductID2FirmwarePrefix(chosen),
+              modModelModule::ProductID2FirmwarePrefix(modModelModule::ModelID2ProductID(1006)));
+    prefs->IntParameter(Pref::SensorSensorModel, chosen);
+    auto chooser = ModalDriver::whenShown(
+        "frmFieldUpdate2", [](QWidget* w) { ModalDriver::click(w, "cmdNext"); });
+    auto run = open();
+    ASSERT_TRUE(Wait::until([&] { return filePage(); }, 20000));
+    ASSERT_EQ(wizard->ModelIndex(), chosen);
+    boxes.answers = {true, false}; // proceed; no report
+    click(wizard.get(), "cmdUpdate");
+    ASSERT_EQ(status(), "Remove power from Sensor and press Continue.");
+    sensor->powerOff();
+    sensor->powerOn();
+    click(wizard.get(), "cmdContinue");
+    EXPECT_EQ(status(), "Complete");
+    EXPECT_GT(loaderCommands(*sensor, 'p'), 0);
 }
 
 TEST_F(FieldUpdateWizard, ChooserCancelledLeavesTheStartPage) {

@@ -1,9 +1,12 @@
 #pragma once
 // A simulated sensor at the far end of the in-memory serial line (MemoryComPort), for tests on
 // virtual time: its registers (the model's defaults), its line speed and its boot loader. Its
-// application hears only the reset broadcast, and only at its own speed; everything else is the
-// boot loader's business while the loader owns the line.
+// application hears only at its own speed: the reset broadcast starts the boot loader, and any
+// other Modbus RTU request goes to its bus (one sensor, with the request log and faults), which
+// answers after the request and the silent interval. While the loader owns the line,
+// everything is the boot loader's business.
 #include "BootLoader.h"
+#include "SensorBus.h"
 #include "SensorState.h"
 #include "transport/MemoryComPort.h"
 
@@ -25,6 +28,8 @@ public:
 
     SensorState& sensor() { return *sensor_; }
     BootLoader& loader() { return *loader_; }
+    // The Modbus requests its application heard (log, faults).
+    SensorBus& bus() { return bus_; }
     // Power, at the program clock's time.
     void powerOff();
     void powerOn();
@@ -33,9 +38,11 @@ public:
 
 private:
     void collect(int64_t nowUs);
+    void answerModbus(const QByteArray& frame, int32_t baudRate, int64_t startUs);
 
     Options options_;
-    std::unique_ptr<SensorState> sensor_;
+    SensorBus bus_;
+    SensorState* sensor_ = nullptr; // the bus's one sensor
     std::unique_ptr<BootLoader> loader_;
     std::vector<Chunk> out_;
     int resetsHeard_ = 0;

@@ -281,6 +281,7 @@ void frmFieldUpdate::cmdFindSensor_Click() {
     if (found) {
         m_modelIndex = gFieldUpdate->GetBootloaderProductID();
         m_hwVersion = gFieldUpdate->GetBootloaderHWVersion();
+        m_manualSelect = false;
     } else {
         ScreenPointer::SetMousePointer(ScreenPointer::Default);
         lblAutoSearch->hide();
@@ -362,12 +363,23 @@ void frmFieldUpdate::cmdUpdate_Click() {
     chkParameters->hide();
     txtStatus->setText(QStringLiteral("Searching for Sensor...."));
     Wait::doEvents();
+    // The update writes only into the sensor it is for: the identified sensor must still be
+    // the one that answers on the port, and the boot loader's model must be of this series.
+    gFieldUpdate->ExpectSeries(m_modelIndex);
+    bool sameSensor = true;
     bool reached = false;
     {
         CommandScope scope;
         m_busy = true;
-        reached = gFieldUpdate->AttemptResetConnect(m_port);
+        sameSensor = m_manualSelect || gFieldUpdate->CheckSensorBeforeReset(m_port);
+        reached = sameSensor && gFieldUpdate->AttemptResetConnect(m_port);
         m_busy = false;
+    }
+    if (!sameSensor) {
+        txtStatus->setText(gFieldUpdate->Status());
+        cmdContinue->hide();
+        cmdRepeat->show();
+        return;
     }
     if (reached)
         RunTransfer();

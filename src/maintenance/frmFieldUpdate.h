@@ -4,7 +4,9 @@
 // identified through its boot loader (or its series chosen by hand in "Select Sensor"), a
 // firmware file of that series is chosen from the update folder, and the transfer runs: after a
 // reset broadcast, or after a power cycle the user makes (Continue). All protocol work is
-// gFieldUpdate's; the wizard shows its progress and status from a 150 ms timer.
+// gFieldUpdate's; the wizard shows its progress and status from a 150 ms timer. Before the
+// reset an identified sensor is asked again who it is; a sensor swapped in meanwhile, or a boot
+// loader of another series than the one chosen, stops the update before any block is written.
 //
 // Opened modally while no sensor is connected; its first activation then starts Select Sensor.
 // While the identification or the transfer runs, the close box and Esc do nothing (Cancel ends

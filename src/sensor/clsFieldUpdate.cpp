@@ -10,6 +10,7 @@
 #include "transport/clsCRCGen.h"
 #include "transport/clsComPort.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -46,6 +47,57 @@ constexpr struct {
                    {508, 768}, {509, 800}, {510, 832}, {511, 864}};
 constexpr int kVersionWord = 31;
 constexpr int kKeepBlocksAboveVersion = 44;
+
+// Words of block 508 (registers 768 on): where the firmware answers Modbus.
+constexpr int kAddressWord = 770 - 768;
+constexpr int kBaudCodeWord = 772 - 768;
+// The baud codes of register 772, in the order of the baud rates (9600 up).
+constexpr uint16_t kBaudCodes[] = {103, 51, 25, 23, 21};
+
+// The identity read before the reset: registers 800 to 803 (function 3), a few tries, each
+// given a bounded time for its 13-byte answer.
+constexpr uint16_t kIdentityRegister = 800;
+constexpr int kIdentityWords = 4;
+constexpr int kIdentityReplyBytes = 3 + 2 * kIdentityWords + 2;
+constexpr int kIdentityReadTries = 3;
+constexpr int kIdentityReplyReads = 10;
+constexpr int kIdentityReplyPauseMs = 30;
+
+const QString kUpdateCaption = QStringLiteral("Firmware Update");
+const QString kAborted = QStringLiteral("Update Aborted!");
+
+QString modelText(uint16_t modelId) {
+    const auto id = static_cast<short>(modelId);
+    if (!modModelModule::IsValidModelID(id))
+        return QStringLiteral("model ID %1").arg(modelId);
+    return modModelModule::ProductName(modModelModule::ModelID2ProductID(id));
+}
+
+QString seriesText(short productId) {
+    const QString name = modModelModule::ProductName(productId);
+    return name.isEmpty() ? QStringLiteral("series %1").arg(productId) : name;
+}
+
+// Model, hardware version and serial number of registers 800 to 803.
+QString identityText(const std::array<uint16_t, 4>& words) {
+    const uint32_t serial = (uint32_t{words[2]} << 16) | words[3];
+    return QStringLiteral("%1, hardware version %2, serial number %3")
+        .arg(modelText(words[0]))
+        .arg(words[1])
+        .arg(serial);
+}
+
+// Of the series the update is for, or of one that takes the same firmware files.
+bool sameSeries(uint16_t modelId, short productId) {
+    const auto id = static_cast<short>(modelId);
+    if (!modModelModule::IsValidModelID(id))
+        return false;
+    const short found = modModelModule::ModelID2ProductID(id);
+    if (found == productId)
+        return true;
+    const QString files = modModelModule::ProductID2FirmwarePrefix(productId);
+    return !files.isEmpty() && modModelModule::ProductID2FirmwarePrefix(found) == files;
+}
 
 bool lastByteIs(const QByteArray& bytes, char c) {
     return !bytes.isEmpty() && bytes.back() == c;
@@ -233,6 +285,7 @@ bool clsFieldUpdate::EndBootLoad() {
 // ---- identification ---------------------------------------------------------------------
 
 bool clsFieldUpdate::GetSensorInfoViaBootLoader(short port) {
+    m_identified.reset();
     if (!AttemptResetConnect(port))
         return false;
     DoBootLoader3Reset();
@@ -272,7 +325,73 @@ bool clsFieldUpdate::GetSensorInfoViaBootLoader(short port) {
         return false;
     m_modelIdWord = identity[0];
     m_hwVersionWord = identity[1];
+    SensorIdentity found;
+    std::copy_n(identity.begin(), kIdentityWords, found.words.begin());
+    found.address = static_cast<short>(system[kAddressWord]);
+    for (short index = 0; index < kBaudRates; ++index)
+        if (system[kBaudCodeWord] == kBaudCodes[index])
+            found.baudRate = Module1::BaudIndexToRate(index);
+    m_identified = found;
     return true;
+}
+
+// ---- the sensor before and after the reset ----------------------------------------------
+
+std::optional<std::array<uint16_t, 4>> clsFieldUpdate::ReadIdentityOverModbus(short address) {
+    QByteArray request;
+    request.append(static_cast<char>(address));
+    request.append(char{3});
+    request.append(static_cast<char>(kIdentityRegister >> 8));
+    request.append(static_cast<char>(kIdentityRegister & 0xFF));
+    request.append(char{0});
+    request.append(static_cast<char>(kIdentityWords));
+    request = clsCRCGen().AddCRC16ToString(request);
+    for (int attempt = 0; attempt < kIdentityReadTries; ++attempt) {
+        gComPort->Purge();
+        if (!gComPort->WriteComString(request))
+            return std::nullopt;
+        QByteArray reply;
+        for (int i = 0; i < kIdentityReplyReads && reply.size() < kIdentityReplyBytes; ++i) {
+            Wait::sleepNoEvents(kIdentityReplyPauseMs);
+            reply += gComPort->ReadComString();
+        }
+        const auto byteAt = [&](int i) { return static_cast<uint8_t>(reply[i]); };
+        if (reply.size() != kIdentityReplyBytes || byteAt(0) != address || byteAt(1) != 3 ||
+            byteAt(2) != 2 * kIdentityWords)
+            continue;
+        const uint16_t crc = clsCRCGen().CRC16(reply, kIdentityReplyBytes - 2);
+        if (byteAt(kIdentityReplyBytes - 2) != (crc & 0xFF) ||
+            byteAt(kIdentityReplyBytes - 1) != (crc >> 8))
+            continue;
+        std::array<uint16_t, 4> words{};
+        for (int k = 0; k < kIdentityWords; ++k)
+            words[static_cast<size_t>(k)] =
+                static_cast<uint16_t>((byteAt(3 + 2 * k) << 8) | byteAt(4 + 2 * k));
+        return words;
+    }
+    return std::nullopt;
+}
+
+bool clsFieldUpdate::CheckSensorBeforeReset(short port) {
+    if (!gComPort || !m_identified || m_identified->baudRate == 0 ||
+        m_identified->address < 1 || m_identified->address > 247)
+        return true;
+    if (!Open(port, m_identified->baudRate))
+        return true; // the reset search meets the port as it is
+    const auto answered = ReadIdentityOverModbus(m_identified->address);
+    Close();
+    if (!answered || *answered == m_identified->words)
+        return true;
+    m_status = kAborted;
+    Module1::ShowBigWarning(
+        BoxError, kUpdateCaption,
+        QStringLiteral("The sensor on COM%1 is not the one identified for this update.\r\n"
+                       "Identified: %2\r\nAnswering now: %3\r\n\r\n"
+                       "Nothing was written to the sensor. Use Repeat to identify the sensor "
+                       "on the port again.")
+            .arg(port)
+            .arg(identityText(m_identified->words), identityText(*answered)));
+    return false;
 }
 
 // ---- the update run ---------------------------------------------------------------------
@@ -325,6 +444,23 @@ bool clsFieldUpdate::BootLoad(short port, bool restoreFactoryDefaults) {
                 Close();
                 return false;
             }
+            if (entry.block == kIdentityBlock && m_expectedSeries >= 0 &&
+                !sameSeries(words[0], m_expectedSeries)) {
+                // Another sensor than the update is for: its boot loader is ended unprogrammed,
+                // so it starts its own firmware again.
+                EndBootLoad();
+                setup.reset();
+                Close();
+                m_status = kAborted;
+                Module1::ShowBigWarning(
+                    BoxError, kUpdateCaption,
+                    QStringLiteral("The sensor's boot loader reports another series than the "
+                                   "update is for.\r\nUpdate for: %1\r\nBoot loader reports: "
+                                   "%2\r\n\r\nNothing was written to the sensor. Use Repeat "
+                                   "to select the sensor again.")
+                        .arg(seriesText(m_expectedSeries), modelText(words[0])));
+                return false;
+            }
             if (entry.block == kLastBlock) {
                 (void)setup->SetIntRawData(entry.firstRegister,
                                            static_cast<int16_t>(words[kVersionWord]), false);
@@ -351,7 +487,7 @@ bool clsFieldUpdate::BootLoad(short port, bool restoreFactoryDefaults) {
                 EndBootLoad();
                 setup.reset();
                 Close();
-                m_status = QStringLiteral("Update Aborted!");
+                m_status = kAborted;
                 return false;
             }
         }

@@ -3,7 +3,10 @@
 // loader, over the raw port gComPort only (never the Modbus object), at 38400 baud. It sends a
 // running sensor into its boot loader with the reset broadcast, identifies the sensor through
 // the loader, and runs the update: the sensor's set-up read and offered as a report, the image
-// programmed block by block with CRC acknowledgements and retries, the end command. One
+// programmed block by block with CRC acknowledgements and retries, the end command. It writes
+// only into the sensor the update is for: before the reset the identified sensor must still be
+// the one that answers there (a Modbus read of its identity, framed here, at its own speed),
+// and the loader's model must be of the expected series. One
 // instance, gFieldUpdate, lives with the other global objects; the update wizard drives it and
 // polls Progress and Status from a timer.
 //
@@ -16,6 +19,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class clsFieldUpdate {
 public:
@@ -40,6 +44,28 @@ public:
     // blocks 509 and 508, end command. False when any step fails, when the loader is version 2
     // or when the model ID is not one of the model table.
     bool GetSensorInfoViaBootLoader(short port);
+
+    // The sensor the last identification found: registers 800 to 803 (model ID, hardware
+    // version, serial number high and low word) and where its firmware answers Modbus (network
+    // address 770, line speed of the baud code 772; 0 for a code the program does not know).
+    struct SensorIdentity {
+        std::array<uint16_t, 4> words{};
+        short address = 0;
+        int32_t baudRate = 0;
+    };
+    // Empty before an identification and after one that failed.
+    const std::optional<SensorIdentity>& IdentifiedSensor() const { return m_identified; }
+    // Before the reset that starts the boot loader: reads registers 800 to 803 from the
+    // identified sensor's address at its speed, as Connect does. A sensor that answers there
+    // with another identity stops the update: error box naming both, status "Update Aborted!",
+    // false. True when the same sensor answers, when nothing gives a sound answer (the boot
+    // loader's model is checked after the reset) and when no sensor was identified. The port
+    // is left closed.
+    bool CheckSensorBeforeReset(short port);
+    // The series (model index) the update is for. BootLoad ends the boot loader before the
+    // first program block when the loader reports a model of another series. -1: no check.
+    void ExpectSeries(short productId) { m_expectedSeries = productId; }
+    short ExpectedSeries() const { return m_expectedSeries; }
     // The whole update run; see the status texts for how it ended.
     bool BootLoad(short port, bool restoreFactoryDefaults);
     // One sign-on attempt on the open port (at 38400).
@@ -71,6 +97,8 @@ private:
     void Close();
     // Sign-on attempts until one succeeds or the bound (attempts, or none: until Cancel).
     bool WaitForSignOn(int attempts);
+    // Registers 800 to 803 read over Modbus RTU on the open port; empty without a sound answer.
+    std::optional<std::array<uint16_t, 4>> ReadIdentityOverModbus(short address);
 
     FirmwareImage m_image;
     bool m_cancel = false;
@@ -83,5 +111,7 @@ private:
     bool m_resetFound = false;
     uint16_t m_modelIdWord = 0;
     uint16_t m_hwVersionWord = 0;
+    std::optional<SensorIdentity> m_identified;
+    short m_expectedSeries = -1;
     int m_crcMask = 0;
 };

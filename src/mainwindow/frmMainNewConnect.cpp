@@ -57,6 +57,10 @@ void frmMainNew::Connect() {
         clsSensor::Copy(*gSensorSetup, *gWorkspaceSetup);
         modValidate::CorrectOutOfRangeParameters();
     }
+    // While the correction report waited for the user, another sensor answering may have ended
+    // the connection: then no Sensor view comes up for it.
+    if (!gSensorSetup->SensorConnected())
+        return;
     const double p31 = gSensorSetup->Parameter(31);
     const double p32 = gSensorSetup->Parameter(32);
     lastGoodDistance = p31 + (p32 - p31) / 2;

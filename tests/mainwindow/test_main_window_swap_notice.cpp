@@ -353,6 +353,41 @@ TEST_F(SwapNotice, TheCalibrationWizardClosesWithTheMessage) {
     EXPECT_TRUE(onlyTheIdentityRead(second));
 }
 
+// ---- Connect ----------------------------------------------------------------------------------
+
+// The correction report that Connect shows waits for the user while the live readings run; the
+// other sensor noticed then ends the connection, and Connect does not bring the Sensor view up
+// after it.
+TEST_F(SwapNotice, AnotherSensorWhileConnectsCorrectionReportIsOpenLeavesNoSensorView) {
+    auto started = startSensor(false, 1000);
+    ASSERT_TRUE(started);
+    sim::SimulatedSensor& first = *started;
+    ASSERT_TRUE(first.setRegister(1, 7, 1)); // Range MIN of 1 count: out of range
+    sim::SimulatedSensor second(serialSensor(3000));
+
+    bool reportShown = false;
+    boxes.onShow = [&](const MessageService::Request& r) {
+        if (reportShown || !r.text.contains("Parameter CORRECTION(S)"))
+            return;
+        reportShown = true;
+        swap(first, second, false);
+        Wait::until([&] { return otherSensorMessages() > 0; }, 15000);
+    };
+    ASSERT_TRUE(link.pointAt(first.ptyPath()));
+    load(QStringLiteral("AUTO COM1,%1,0").arg(kComPort));
+    showAndActivate();
+    ASSERT_TRUE(Wait::until([&] { return otherSensorMessages() > 0; }, 20000))
+        << boxes.texts().join(" | ").toStdString();
+    TestSupport::deliverPostedEvents();
+
+    ASSERT_TRUE(reportShown);
+    EXPECT_FALSE(gSensorSetup->SensorConnected());
+    EXPECT_EQ(gCurrentView, 0);
+    EXPECT_FALSE(form->tbrSensor->Enabled());
+    EXPECT_FALSE(form->windowTitle().contains("Sensor =")) << form->windowTitle().toStdString();
+    EXPECT_TRUE(onlyTheIdentityRead(second));
+}
+
 // ---- commands whose own request meets the other sensor ----------------------------------------
 
 class SwapUnderACommand : public SwapNotice, public ::testing::WithParamInterface<bool> {

@@ -7,6 +7,7 @@
 #include "ui/ChoiceList.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -368,9 +369,13 @@ TEST_P(SourceRead, ReadsOverTheGroupsTransportAndStaysOpenWhenTheReadFails) {
     dialog.show();
     dialog.findChild<QCheckBox*>("chkUseCurrentWorkspace")->click();
 
-    // A failed read: the box, and the dialog stays with nothing chosen.
+    // A failed read: the box, and the dialog stays with nothing chosen. The sensor was given the
+    // group's time-out (whose coarse timer may fire 5 % early) to answer.
     const int fault = sim->faultAddresses(3, 3, sim::Fault::noReply());
+    QElapsedTimer waited;
+    waited.start();
     button(dialog, "cmdOK")->click();
+    EXPECT_GE(waited.elapsed(), kTimeoutMs * 94 / 100);
     EXPECT_EQ(recorded(), (std::vector<GroupBox>{{BoxKind::Small, BoxError, "Transfer Source",
                                                   "Error Reading Alternate Source"}}));
     EXPECT_TRUE(dialog.isVisible());

@@ -386,8 +386,9 @@ bool frmNetList::LoadSensorConfigFile(short address, const QString& groupFile) {
                              quotedValue(*gSensorSetup, v.pNumber, v.limits.minimum),
                              quotedValue(*gSensorSetup, v.pNumber, v.limits.maximum)) +
                     kCrLf;
-        Module1::ShowWarning(BoxError, QStringLiteral("Writing Configuration File"),
-                             text + QStringLiteral("Nothing was written to this Sensor."));
+        // The large box: a file edited at several places gives a line for each.
+        Module1::ShowBigWarning(BoxError, QStringLiteral("Writing Configuration File"),
+                                text + QStringLiteral("Nothing was written to this Sensor."));
         gModbus->CloseBus();
         return false;
     }

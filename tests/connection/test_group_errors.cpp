@@ -173,7 +173,7 @@ const LoadFault kLoadFaults[] = {
          bytes.replace(at, end - at, "\r\nMinRange=100");
          ASSERT_TRUE(TestSupport::writeFile(file, bytes));
      },
-     {BoxKind::Small, BoxError, "Writing Configuration File",
+     {BoxKind::Big, BoxError, "Writing Configuration File",
       "The configuration file for the Sensor at ID=4 (Quarrotone 14 <Standard>) holds a value "
       "outside the limits of its model:\r\nParameter 31 (Range MIN): 0.34 is outside the range "
       "4 to 200.5\r\nNothing was written to this Sensor."},

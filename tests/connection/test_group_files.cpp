@@ -340,7 +340,7 @@ TEST_F(GroupFiles, LoadStopsAtAMemberFileWithValuesTheSensorsModelDoesNotAllow) 
 
         EXPECT_EQ(recorded(),
                   (std::vector<GroupBox>{
-                      {BoxKind::Small, BoxError, "Writing Configuration File", c.text},
+                      {BoxKind::Big, BoxError, "Writing Configuration File", c.text},
                       {BoxKind::Small, BoxError, "Reading INI Files", kMemberFilesError}}));
         // The first sensor got its file; nothing was written to the one refused, and the load
         // stopped there.

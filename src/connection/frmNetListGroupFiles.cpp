@@ -371,13 +371,13 @@ bool frmNetList::LoadSensorConfigFile(short address, const QString& groupFile) {
     const QList<modValidate::OutOfRangeValue> outside =
         modValidate::OutOfRangeValues(*gSensorSetup);
     if (!outside.isEmpty()) {
-        QString text = QStringLiteral("The configuration file for the Sensor at ID=%1 (%2) "
-                                      "holds %3 outside the limits of its model:")
-                           .arg(address)
-                           .arg(modelNameOfID(fileModel),
-                                outside.size() == 1 ? QStringLiteral("a value")
-                                                    : QStringLiteral("values")) +
-                       kCrLf;
+        QString text =
+            QStringLiteral("The configuration file for the Sensor at ID=%1 (%2) "
+                           "holds %3 outside the limits of its model:")
+                .arg(address)
+                .arg(modelNameOfID(fileModel),
+                     outside.size() == 1 ? QStringLiteral("a value") : QStringLiteral("values")) +
+            kCrLf;
         for (const modValidate::OutOfRangeValue& v : outside)
             text += QStringLiteral("Parameter %1 (%2): %3 is outside the range %4 to %5")
                         .arg(v.pNumber)

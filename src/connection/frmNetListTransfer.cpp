@@ -185,8 +185,7 @@ bool frmNetList::CopySelectedParameterGroups(short address) {
             if (!limits.Allows(value))
                 return refuse(n,
                               QStringLiteral("%1 is outside the range %2 to %3 of the %4")
-                                  .arg(valueText,
-                                       modValidate::ValueText(target, n, limits.minimum),
+                                  .arg(valueText, modValidate::ValueText(target, n, limits.minimum),
                                        modValidate::ValueText(target, n, limits.maximum),
                                        modModelModule::ProductName(short(target.Parameter(99)))));
         }

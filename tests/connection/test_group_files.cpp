@@ -299,28 +299,37 @@ TEST_F(GroupFiles, LoadStopsAtAMemberFileWithValuesTheSensorsModelDoesNotAllow) 
         {"Range MIN below",
          {{"MinRange", "100"}},
          DistanceUnitChoice::Inches,
-         head + "holds a value outside the limits of its model:\r\n"
-                "Parameter 31 (Range MIN): 0.34 is outside the range 1 to 48.5\r\n" + tail},
-        // The field's largest value: the file's value, not one taken to fit.
+         head +
+             "holds a value outside the limits of its model:\r\n"
+             "Parameter 31 (Range MIN): 0.34 is outside the range 1 to 48.5\r\n" +
+             tail},
+        // Above the maximum: the largest count the field holds.
         {"Range MAX above",
          {{"MaxRange", "65535"}},
          DistanceUnitChoice::Inches,
-         head + "holds a value outside the limits of its model:\r\n"
-                "Parameter 32 (Range MAX): 221.77 is outside the range 1 to 48.5\r\n" + tail},
+         head +
+             "holds a value outside the limits of its model:\r\n"
+             "Parameter 32 (Range MAX): 221.77 is outside the range 1 to 48.5\r\n" +
+             tail},
+        // In the user's unit.
         {"in millimetres",
          {{"MinRange", "100"}},
          DistanceUnitChoice::mm,
-         head + "holds a value outside the limits of its model:\r\n"
-                "Parameter 31 (Range MIN): 8.6 is outside the range 25.4 to 1219.7\r\n" + tail},
+         head +
+             "holds a value outside the limits of its model:\r\n"
+             "Parameter 31 (Range MIN): 8.6 is outside the range 25.4 to 1219.7\r\n" +
+             tail},
         // Each value outside named, in report order; one inside (RunMode 3) not.
         {"a voltage, a choice and a count",
          {{"AnalogVMax", "240"}, {"RunMode", "3"}, {"LOSVoltage", "5"}, {"XYMatches", "9"}},
          DistanceUnitChoice::Inches,
-         head + "holds values outside the limits of its model:\r\n"
-                "Parameter 36 (Voltage High Value): 12 is outside the range 0 to 10\r\n"
-                "Parameter 17 (No Sync Voltage): 5 is outside the range Hold to Voltage High "
-                "Value\r\n"
-                "Parameter 26 (X Matches): 9 is outside the range 0 to 7\r\n" + tail},
+         head +
+             "holds values outside the limits of its model:\r\n"
+             "Parameter 36 (Voltage High Value): 12 is outside the range 0 to 10\r\n"
+             "Parameter 17 (No Sync Voltage): 5 is outside the range Hold to Voltage High "
+             "Value\r\n"
+             "Parameter 26 (X Matches): 9 is outside the range 0 to 7\r\n" +
+             tail},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -291,9 +291,10 @@ void frmConnectSensor::RunConnect() {
         FinishFailedAttempt();
         return;
     }
-    gSensorSetup->ClearDeltaTeach();
-    // From here the bus serves this sensor alone, also once it opens a lost connection again.
+    // From here the bus serves this sensor alone: after any break, the next request waits for
+    // its identity. Before the next command, which may already meet another sensor.
     gSensorSetup->ExpectOnBus();
+    gSensorSetup->ClearDeltaTeach();
 
     // 13. Firmware this program can work with.
     if (!gSensorSetup->ValidFirmware()) {

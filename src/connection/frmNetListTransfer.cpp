@@ -244,8 +244,9 @@ bool frmNetList::OpenSensor(short address) {
         return false;
     if (!gModbus->OpenBus(address, gTimeouts->GeneralTimeout()))
         return false;
-    // Opening a serial port says nothing about the sensor: ask it once who it is.
-    if (!gSensorSetup->TestSensorAddress(address)) {
+    // Opening a serial port says nothing about the sensor: ask it who it is. From then on the
+    // bus serves that sensor alone, also after a break between its reads and writes.
+    if (!gSensorSetup->ServeOnBus(address)) {
         gModbus->CloseBus();
         return false;
     }

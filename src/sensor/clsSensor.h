@@ -267,9 +267,12 @@ public:
     // leaves image and record as they were.
     [[nodiscard]] bool ReadSensor();
     // Hands the bus this sensor's identity as read (model ID, hardware version, serial number:
-    // registers 800-803), so that a connection the bus opens again by itself is used only
-    // when this sensor is the one that answers.
+    // registers 800-803): after any break in communication the bus goes on only when this
+    // sensor is the one that answers.
     void ExpectOnBus() const;
+    // Reads the identity of the sensor at `slave` (registers 800-803, into the image) and hands
+    // it to the bus as ExpectOnBus does; false when it did not answer.
+    [[nodiscard]] bool ServeOnBus(short slave);
     // Encodes, then writes the active set-up: registers 32-63, then 0-31.
     [[nodiscard]] bool WriteSensorFLASH();
     // Encodes, then writes address and baud code (770-772) with the sensor's own interface

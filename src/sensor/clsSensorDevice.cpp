@@ -268,6 +268,14 @@ short clsSensor::TestSensor() {
     return 0;
 }
 
+bool clsSensor::ServeOnBus(short slave) {
+    if (!gModbus ||
+        !gModbus->ReadRegistersAtAddress(slave, kModelIdRegister, kIdentityCount, RegisterImage))
+        return false;
+    ExpectOnBus();
+    return true;
+}
+
 bool clsSensor::TestSensorAddress(short slave) {
     return gModbus && gModbus->ReadRegistersAtAddress(slave, kModelIdRegister, 1, RegisterImage);
 }

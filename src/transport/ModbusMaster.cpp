@@ -18,6 +18,13 @@
 
 namespace {
 
+// An answer from the device as such, an exception included: anything else leaves the
+// line in doubt.
+bool soundAnswer(short code) {
+    return code == ModbusMaster::Ok ||
+           (code >= ModbusMaster::IllegalFunction && code <= ModbusMaster::IllegalDataValue);
+}
+
 short codeForException(int exception) {
     switch (exception) {
     case 1:
@@ -84,20 +91,22 @@ ModbusMaster::ModbusMaster(QObject* parent) : QObject(parent) {
     safetyTimer_ = new QTimer(this);
     safetyTimer_->setSingleShot(true);
     connect(safetyTimer_, &QTimer::timeout, this, [this] {
-        if (verifying_) {
+        switch (link_) {
+        case BusLink::Step::Verifying:
             identityAnswered(Timeout, {}, Delivery::Now);
             return;
-        }
-        if (reconnecting_ && tcp_) {
+        case BusLink::Step::Reopening:
             // The connection did not come up within the request's time: give the attempt up.
-            reconnecting_ = false;
-            tcp_->closeQuietly();
+            if (tcp_)
+                tcp_->closeQuietly();
+            move(BusLink::Event::OpenFailed);
             if (onWire_ >= 0)
                 finishOnWire(TcpConnectionTimeout, {});
             return;
+        default:
+            if (onWire_ >= 0)
+                finishOnWire(Timeout, {});
         }
-        if (onWire_ >= 0)
-            finishOnWire(Timeout, {});
     });
     broadcastTimer_ = new QTimer(this);
     broadcastTimer_->setSingleShot(true);
@@ -110,7 +119,8 @@ ModbusMaster::ModbusMaster(QObject* parent) : QObject(parent) {
     connect(connectTimer_, &QTimer::timeout, this, [this] {
         if (isConnecting()) {
             openResult_ = TcpConnectionTimeout;
-            dropClient();
+            move(BusLink::Event::OpenFailed);
+            dropClient(true);
         }
     });
 }
@@ -218,26 +228,28 @@ void ModbusMaster::open() {
     client_ = makeSerialClient(device);
     clientIsTcp_ = false;
     connect(client_, &QModbusDevice::stateChanged, this, [this](QModbusDevice::State state) {
-        if (!connecting_)
+        if (link_ != BusLink::Step::Connecting)
             return;
         if (state == QModbusDevice::ConnectedState) {
-            connecting_ = false;
             connectTimer_->stop();
+            move(BusLink::Event::Connected);
         } else if (state == QModbusDevice::UnconnectedState) {
             // The attempt failed: the bus stays closed.
             openResult_ = PortNotOpened;
-            dropClient();
+            move(BusLink::Event::OpenFailed);
+            dropClient(true);
         }
     });
-    connecting_ = true;
+    move(BusLink::Event::Open);
     if (!client_->connectDevice()) {
         openResult_ = PortNotOpened;
-        dropClient();
+        move(BusLink::Event::OpenFailed);
+        dropClient(true);
         return;
     }
     if (client_ && client_->state() == QModbusDevice::ConnectedState)
-        connecting_ = false;
-    if (connecting_)
+        move(BusLink::Event::Connected);
+    if (isConnecting())
         connectTimer_->start(timeout_);
 }
 
@@ -291,17 +303,11 @@ void ModbusMaster::discardSerialClient() {
 }
 
 void ModbusMaster::loseSerialDevice() {
-    serialLost_ = true;
-    if (identity_)
-        identityPending_ = true;
-    if (verifying_) {
-        discardSerialClient();
-        identityAnswered(connectionLostCode(), {}, Delivery::Now);
-        return;
-    }
     const bool onWire = onWire_ >= 0 && reply_;
     discardSerialClient();
-    // The request on the wire went to a device that has gone.
+    move(BusLink::Event::DeviceGone);
+    // The request on the wire (or the identity read ahead of it) went to a device that has
+    // gone.
     if (onWire)
         finishOnWire(connectionLostCode(), {}, Delivery::Now);
 }
@@ -312,52 +318,56 @@ void ModbusMaster::openTcp() {
     connect(tcp_, &ModbusTcpLink::connected, this, &ModbusMaster::onTcpConnected);
     connect(tcp_, &ModbusTcpLink::closed, this, &ModbusMaster::onTcpClosed);
     connect(tcp_, &ModbusTcpLink::replied, this, &ModbusMaster::onTcpAnswer);
-    connecting_ = true;
+    move(BusLink::Event::Open);
     tcp_->connectToHost(ipAddress(), tcpPort_);
-    if (tcp_ && connecting_)
+    if (isConnecting())
         connectTimer_->start(timeout_);
 }
 
 void ModbusMaster::onTcpConnected() {
-    connecting_ = false;
     connectTimer_->stop();
-    if (!reconnecting_)
+    if (link_ == BusLink::Step::Connecting) {
+        move(BusLink::Event::Connected);
         return;
-    reconnecting_ = false;
-    tcpLost_ = false;
+    }
+    if (link_ != BusLink::Step::Reopening)
+        return;
+    move(BusLink::Event::Connected);
     // The request that asked for the connection goes out now, if it still waits for it; first
     // the identity read, where the connected device is known.
     if (onWire_ < 0 || onWire_ != reconnectHandle_ || onWireGeneration_ != reconnectGeneration_)
         return;
-    if (identityPending_)
-        sendIdentityRead();
-    else
-        transmitTcp(onWire_);
+    proceed(onWire_);
 }
 
 void ModbusMaster::onTcpClosed() {
-    if (connecting_) {
+    switch (link_) {
+    case BusLink::Step::Connecting:
         // The attempt failed (refused, unreachable): the bus stays closed.
         openResult_ = TcpConnectionFailed;
+        move(BusLink::Event::OpenFailed);
         dropClient();
         return;
-    }
-    if (reconnecting_) {
+    case BusLink::Step::Reopening:
         // Opening it again failed: the request that asked for it ends with a connection error;
         // a later request tries again.
-        reconnecting_ = false;
+        move(BusLink::Event::OpenFailed);
         if (onWire_ >= 0 && onWire_ == reconnectHandle_ &&
             onWireGeneration_ == reconnectGeneration_)
             finishOnWire(TcpConnectionFailed, {}, Delivery::Queued);
         return;
+    case BusLink::Step::Open:
+    case BusLink::Step::Unsure:
+    case BusLink::Step::Verifying:
+        // Lost while open (the peer closed or went away): the request on the wire ends with a
+        // connection error; the next request opens the connection again.
+        move(BusLink::Event::DeviceGone);
+        if (onWire_ >= 0)
+            finishOnWire(TcpConnectionFailed, {}, Delivery::Queued);
+        return;
+    default:
+        return;
     }
-    // Lost while open (the peer closed or went away): the request on the wire ends with a
-    // connection error; the next request opens the connection again.
-    tcpLost_ = true;
-    identityPending_ = identity_.has_value();
-    verifying_ = false;
-    if (onWire_ >= 0)
-        finishOnWire(TcpConnectionFailed, {}, Delivery::Queued);
 }
 
 int ModbusMaster::taskPeriodMs() const {
@@ -375,7 +385,7 @@ bool ModbusMaster::reopenDue() {
     const int64_t now = Clock::nowMs();
     if (reopenTried_ && now - lastReopenMs_ < taskPeriodMs())
         return false;
-    if (silentHold_ && now < silentUntilMs_)
+    if (silentUntilMs_ && now < *silentUntilMs_)
         return false;
     reopenTried_ = true;
     lastReopenMs_ = now;
@@ -383,17 +393,16 @@ bool ModbusMaster::reopenDue() {
     return true;
 }
 
-bool ModbusMaster::reopenTcp() {
-    if (!reopenDue())
-        return false;
-    reconnecting_ = true;
-    reconnectHandle_ = onWire_;
-    reconnectGeneration_ = onWireGeneration_;
-    tcp_->connectToHost(ipAddress(), tcpPort_);
-    return true;
-}
-
-bool ModbusMaster::reopenSerial() {
+bool ModbusMaster::reopen() {
+    if (clientIsTcp_) {
+        if (!tcp_ || !reopenDue())
+            return false;
+        move(BusLink::Event::Reopen);
+        reconnectHandle_ = onWire_;
+        reconnectGeneration_ = onWireGeneration_;
+        tcp_->connectToHost(ipAddress(), tcpPort_);
+        return true;
+    }
     if (!reopenDue())
         return false;
     // Looked up again: the number's path is often a link, and the device behind it may have
@@ -408,14 +417,16 @@ bool ModbusMaster::reopenSerial() {
         discardSerialClient();
         return false;
     }
-    serialLost_ = false;
+    move(BusLink::Event::Reopen);
+    move(BusLink::Event::Connected);
+    proceed(onWire_);
     return true;
 }
 
 void ModbusMaster::onTcpAnswer(const QByteArray& pdu) {
     if (onWire_ < 0)
         return;
-    if (verifying_) {
+    if (link_ == BusLink::Step::Verifying) {
         QList<qint16> words;
         const short code =
             codeForAnswer(pdu, false, identity_->first, int(identity_->words.size()), &words);
@@ -431,22 +442,23 @@ void ModbusMaster::onTcpAnswer(const QByteArray& pdu) {
 }
 
 bool ModbusMaster::isConnecting() const {
-    return (client_ || tcp_) && connecting_;
+    return link_ == BusLink::Step::Connecting;
 }
 
 bool ModbusMaster::isOpen() const {
-    if (tcp_)
-        return tcp_->isConnected() || tcpLost_;
-    return serialLost_ || (client_ && client_->state() == QModbusDevice::ConnectedState);
+    return BusLink::isOpen(link_);
 }
 
 void ModbusMaster::setIdentity(int slave, int first, const QList<qint16>& words) {
-    if (words.isEmpty()) {
+    if (words.isEmpty())
         identity_.reset();
-        identityPending_ = false;
-        return;
-    }
-    identity_ = Identity{slave, first, words};
+    else
+        identity_ = Identity{slave, first, words};
+}
+
+BusLink::Step ModbusMaster::move(BusLink::Event event) {
+    link_ = BusLink::next(link_, event, identity_.has_value());
+    return link_;
 }
 
 void ModbusMaster::close() {
@@ -457,18 +469,12 @@ void ModbusMaster::close() {
     dropClient();
 }
 
-void ModbusMaster::dropClient() {
-    const bool wasConnecting = connecting_;
+void ModbusMaster::dropClient(bool insideOpen) {
     connectTimer_->stop();
-    connecting_ = false;
-    tcpLost_ = false;
-    reconnecting_ = false;
-    serialLost_ = false;
+    move(BusLink::Event::Close);
     reopenTried_ = false;
     identity_.reset();
-    identityPending_ = false;
-    verifying_ = false;
-    silentHold_ = false;
+    silentUntilMs_.reset();
     // Everything pending ends now: one-shot requests with a connection error, task requests
     // silently (a closed bus has no task).
     const short lost = connectionLostCode();
@@ -499,7 +505,7 @@ void ModbusMaster::dropClient() {
         link->deleteLater();
     }
     if (client_) {
-        if (wasConnecting) {
+        if (insideOpen) {
             // Inside the client's own notification of the failed open.
             QModbusClient* c = client_;
             client_ = nullptr;
@@ -607,8 +613,18 @@ int ModbusMaster::requestsAhead(int handle) const {
 }
 
 int ModbusMaster::requestBoundMs() const {
-    // A request that may have to wait for the identity read gets that read's time as well.
-    const int reads = identity_ && (identityPending_ || serialLost_ || tcpLost_) ? 2 : 1;
+    // Any request may have to wait for the identity read: the one before it may break.
+    return boundMs(identity_ ? 2 : 1);
+}
+
+int ModbusMaster::wireBoundMs() const {
+    using BusLink::Step;
+    const bool identityFirst =
+        identity_ && link_ != Step::Open && link_ != Step::Closed && link_ != Step::Connecting;
+    return boundMs(identityFirst ? 2 : 1);
+}
+
+int ModbusMaster::boundMs(int reads) const {
     // Over TCP the time-out is ours and starts with the send.
     if (clientIsTcp_)
         return reads * timeout_;
@@ -638,38 +654,51 @@ void ModbusMaster::send(int handle) {
     req.state = State::OnWire;
     onWire_ = handle;
     onWireGeneration_ = req.generation;
-    safetyTimer_->start(requestBoundMs());
+    safetyTimer_->start(wireBoundMs());
+    proceed(handle);
+}
 
-    if (clientIsTcp_) {
-        if (tcp_ && tcpLost_) {
-            // The peer closed the connection: the request waits on the wire for it to open
-            // again (transmitted on connected), within its time.
-            if (reconnecting_) {
-                // An attempt still runs for a request that has ended: this one takes it over.
-                reconnectHandle_ = handle;
-                reconnectGeneration_ = onWireGeneration_;
-            } else if (!reopenTcp()) {
-                failQueued(handle, TcpConnectionFailed);
-            }
-            return;
+void ModbusMaster::proceed(int handle) {
+    using BusLink::Step;
+    switch (link_) {
+    case Step::Open:
+        if (clientIsTcp_) {
+            transmitTcp(handle);
+        } else if (!client_ || client_->state() != QModbusDevice::ConnectedState) {
+            // Qt closed the port by itself: as a device that went, opened again by this
+            // request where it may be.
+            discardSerialClient();
+            move(BusLink::Event::DeviceGone);
+            proceed(handle);
+        } else {
+            transmitSerial(handle);
         }
-        if (tcp_ && identityPending_ && tcp_->isConnected()) {
-            sendIdentityRead();
-            return;
-        }
-        transmitTcp(handle);
         return;
-    }
-
-    if (serialLost_ && !reopenSerial()) {
+    case Step::Unsure:
+        // After a break: the identity read first, where the connected device is known.
+        if (move(BusLink::Event::Due) == Step::Verifying)
+            sendIdentityRead();
+        else
+            proceed(handle);
+        return;
+    case Step::Lost:
+    case Step::LetGo:
+        // The request waits on the wire while the connection opens again (TCP: transmitted
+        // once connected), within its time.
+        if (!reopen())
+            failQueued(handle, connectionLostCode());
+        return;
+    case Step::Reopening:
+        // An attempt still runs for a request that has ended: this one takes it over.
+        reconnectHandle_ = handle;
+        reconnectGeneration_ = onWireGeneration_;
+        return;
+    case Step::Closed:
+    case Step::Connecting:
+    case Step::Verifying:
         failQueued(handle, connectionLostCode());
         return;
     }
-    if (identityPending_ && client_ && client_->state() == QModbusDevice::ConnectedState) {
-        sendIdentityRead();
-        return;
-    }
-    transmitSerial(handle);
 }
 
 bool ModbusMaster::sendSerial(const Request& req, std::function<void(QModbusReply*)> done) {
@@ -728,7 +757,6 @@ void ModbusMaster::sendIdentityRead() {
     read.slave = identity_->slave;
     read.first = identity_->first;
     read.count = int(identity_->words.size());
-    verifying_ = true;
     if (clientIsTcp_) {
         if (!tcp_ ||
             !tcp_->send(read.slave,
@@ -751,45 +779,37 @@ void ModbusMaster::sendIdentityRead() {
 }
 
 void ModbusMaster::identityAnswered(short code, const QList<qint16>& words, Delivery delivery) {
-    if (!verifying_ || onWire_ < 0)
+    if (link_ != BusLink::Step::Verifying || onWire_ < 0)
         return;
-    verifying_ = false;
     if (code == Ok && words == identity_->words) {
-        // The connected device is back: the request that waited goes out, with its own time.
-        identityPending_ = false;
-        silentHold_ = false;
-        safetyTimer_->start(requestBoundMs());
-        if (clientIsTcp_)
-            transmitTcp(onWire_);
-        else
-            transmitSerial(onWire_);
+        // The connected device is there: the request that waited goes out, with its own time.
+        move(BusLink::Event::Matched);
+        silentUntilMs_.reset();
+        safetyTimer_->start(wireBoundMs());
+        proceed(onWire_);
         return;
     }
-    // An answer with other words, or an exception: a device is there, and not this one.
-    const bool answered = code == Ok || (code >= IllegalFunction && code <= IllegalDataValue);
-    if (answered) {
-        // Another device answers in its place: nothing more goes to it.
+    if (soundAnswer(code)) {
+        // Another device answers in its place (other words, or an exception): nothing more
+        // goes to it.
+        move(BusLink::Event::OtherDevice);
         close();
         QMetaObject::invokeMethod(this, &ModbusMaster::identityMismatch, Qt::QueuedConnection);
         return;
     }
     // Nothing, or nothing sound, answers: not a device to keep open.
+    move(BusLink::Event::Unanswered);
     letGo();
     finishOnWire(connectionLostCode(), {}, delivery);
 }
 
 void ModbusMaster::letGo() {
-    silentHold_ = true;
     silentUntilMs_ = Clock::nowMs() + SilentDeviceRetryMs;
-    identityPending_ = true;
     if (clientIsTcp_) {
         if (tcp_)
             tcp_->closeQuietly();
-        tcpLost_ = true;
-        reconnecting_ = false;
         return;
     }
-    serialLost_ = true;
     discardSerialClient();
 }
 
@@ -908,8 +928,12 @@ void ModbusMaster::finishOnWire(short code, const QList<qint16>& words, Delivery
         return;
     safetyTimer_->stop();
     broadcastTimer_->stop();
-    // An identity read cut short leaves the identity still to be shown.
-    verifying_ = false;
+    // An identity read cut short leaves the identity still to be shown; a request that got
+    // no sound answer is a break, whoever asked for it.
+    if (link_ == BusLink::Step::Verifying)
+        move(BusLink::Event::Abandoned);
+    else if (link_ == BusLink::Step::Open)
+        move(soundAnswer(code) ? BusLink::Event::Answered : BusLink::Event::Unanswered);
     if (tcp_)
         tcp_->forget(); // a late answer is not this request's, nor the next one's
     releaseReply();

@@ -17,15 +17,19 @@
 // - A TCP connection that the peer closed is opened again for the next request, at most once
 //   per period of a running task; the attempt and the request together are bounded by the
 //   time-out, and the request waits on the wire for the connection, so never two are there.
-// - Where the bus has been told which device it is connected to (setIdentity), a connection
-//   or device it opens again by itself first reads that device's identity, and nothing else
-//   goes to it before the answer matches: another device there closes the bus
-//   (identityMismatch); a device that does not answer is let go again and looked for no
-//   sooner than a second later, its path looked up afresh.
+// - Where the bus has been told which device it serves (setIdentity), any break in
+//   communication is taken as a reopen: after a request that got no sound answer (no answer
+//   in time, a broken frame, a device that went away) and after opening a lost connection or
+//   device again, the next thing on the wire is that device's identity read, and nothing else
+//   goes to it before the answer matches. Another device there closes the bus
+//   (identityMismatch); a device that does not answer is let go and looked for no sooner than
+//   a second later, its path looked up afresh. The steps and their moves: BusLink.
 // - A broadcast (slave 0) gets no answer: over TCP it ends after a short fixed time, on a
 //   serial line once it has been written and the turnaround delay has passed.
 // - A task repeats a defined read at its period; a tick is skipped while the task's previous
 //   request is still pending, and after stopTask no event of the stopped task is delivered.
+#include "transport/BusLink.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -124,9 +128,10 @@ public:
     void close();
 
     // The device the bus is connected to: a read of `words.size()` registers from `first` at
-    // `slave` answers `words`. After the bus has opened a lost connection or device again, this
-    // read goes first and nothing else goes to the device unless its answer matches. Cleared by
-    // open() and close(); without it a connection opened again is used at once.
+    // `slave` answers `words`. After any break (a request without a sound answer, a connection
+    // or device opened again) this read goes first and nothing else goes to the device unless
+    // its answer matches. Cleared by open() and close() (and by empty words); without it a
+    // connection opened again is used at once and a request left unanswered changes nothing.
     void setIdentity(int slave, int first, const QList<qint16>& words);
     bool hasIdentity() const { return identity_.has_value(); }
     // How long a device that did not answer the identity read is left alone.
@@ -150,8 +155,11 @@ public:
     void cancel(int handle, short code);
     // How many requests are ahead of `handle` in the line (the one on the wire included).
     int requestsAhead(int handle) const;
-    // The longest a request can take on the wire before the safety timer ends it.
+    // The longest a request can take on the wire before the safety timer ends it, the identity
+    // read that may have to go before it included.
     int requestBoundMs() const;
+    // The step of the connection, for diagnostics and tests.
+    BusLink::Step linkStep() const { return link_; }
 
     // The result code of an answer over TCP (function code and data) to a read or write of
     // `count` registers from `first`; a read's words go to `words`.
@@ -206,6 +214,17 @@ private:
     void emitResult(int handle, short code);
     // Ends the request on the wire with `code` from the event loop, unless it ended already.
     void failQueued(int handle, short code);
+    // Moves the connection's step (BusLink::next) and returns the new one.
+    BusLink::Step move(BusLink::Event event);
+    // The bound of the request now on the wire: one read, or two where the identity read
+    // goes first.
+    int wireBoundMs() const;
+    int boundMs(int reads) const;
+    // Puts the request on the wire, or what must go before it, as the step allows.
+    void proceed(int handle);
+    // Opens a lost connection or device again for the request on the wire; false when no
+    // attempt is due or possible now.
+    bool reopen();
     void openTcp();
     void onTcpConnected();
     void onTcpAnswer(const QByteArray& pdu);
@@ -213,20 +232,16 @@ private:
     // Puts the request on the wire over the TCP connection.
     void transmitTcp(int handle);
     // True, and counts an attempt, when a lost connection or device may be tried again now:
-    // at most once per task period.
+    // at most once per task period, and a device let go no sooner than its second is over.
     bool reopenDue();
-    // Opens a TCP connection that the peer closed again for the request on the wire; false
-    // when an attempt was made less than a task period ago.
-    bool reopenTcp();
-    // Opens the serial port of a device that had gone again; false when an attempt was made
-    // less than a task period ago, the device is still missing or the port does not open.
-    bool reopenSerial();
     // The longest period of a running task (0 without one).
     int taskPeriodMs() const;
     short codeForReply(QModbusReply* reply, const Request& req, QList<qint16>* words) const;
     short connectionLostCode() const;
     void onTaskTick(int handle);
-    void dropClient();
+    // Ends the connection and everything pending; `insideOpen`: from inside the client's own
+    // notification of a failed open.
+    void dropClient(bool insideOpen = false);
     // Puts a request on the open serial line; `done` runs from the event loop with its reply.
     bool sendSerial(const Request& req, std::function<void(QModbusReply*)> done);
     void transmitSerial(int handle);
@@ -261,35 +276,27 @@ private:
     ModbusTcpLink* tcp_ = nullptr;
     bool clientIsTcp_ = false;
     short openResult_ = 0;
-    bool connecting_ = false;
     QTimer* connectTimer_ = nullptr;
-    // TCP: the peer closed the connection (it is opened again for the next request); an
-    // attempt to open it again runs for the request of that handle and generation.
-    bool tcpLost_ = false;
-    bool reconnecting_ = false;
+
+    // The connection's step; every change goes through move().
+    BusLink::Step link_ = BusLink::Step::Closed;
+    // TCP: the request an attempt to connect again runs for (handle and generation).
     int reconnectHandle_ = -1;
     uint64_t reconnectGeneration_ = 0;
-    // Serial: the port's device has gone and the port is closed (opened again by a request).
-    bool serialLost_ = false;
     // The last attempt to open a lost connection or port again, on Clock.
     bool reopenTried_ = false;
     int64_t lastReopenMs_ = 0;
     int reopenAttempts_ = 0;
+    // A device that did not answer the identity read is left alone until then, on Clock.
+    std::optional<int64_t> silentUntilMs_;
 
-    // The connected device's identity read and answer, and whether a connection opened again
-    // (or still to be opened again) has yet to show it; the identity read is on the wire for
-    // the request on the wire.
+    // The connected device's identity read and its answer.
     struct Identity {
         int slave = 0;
         int first = 0;
         QList<qint16> words;
     };
     std::optional<Identity> identity_;
-    bool identityPending_ = false;
-    bool verifying_ = false;
-    // A device that did not answer the identity read is left alone until then, on Clock.
-    bool silentHold_ = false;
-    int64_t silentUntilMs_ = 0;
 
     std::map<int, Request> requests_;
     std::deque<int> line_; // handles waiting for the wire, first in first out

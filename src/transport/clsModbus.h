@@ -43,8 +43,9 @@ public:
     bool OpenBus(short SlaveID, short Timeout);
     void CloseBus();
     // The connected sensor: registers Address .. Address + NRegs - 1 of the open bus's slave
-    // hold what `Data` holds there. A connection the bus opens again by itself reads them first
-    // and is used only when they match (OtherSensorAnswered when they do not). Until CloseBus.
+    // hold what `Data` holds there. After any break in communication (a request left without a
+    // sound answer, the connection or device opened again) the bus reads them first and goes
+    // on only when they match (OtherSensorAnswered when they do not). Until CloseBus.
     void ExpectSensor(short Address, short NRegs, std::span<const int16_t> Data);
 
     // One-shot requests; `Data` is indexed by register address.
@@ -77,8 +78,8 @@ signals:
     void NewTaskData();
     // A read of the cyclic task failed; ErrorString holds its text.
     void ErrorTaskData();
-    // Another sensor answered where the connected one was, once the bus had opened the lost
-    // connection again: the bus has been closed, and nothing was sent to it but the check.
+    // Another sensor answered where the connected one was, after a break in communication:
+    // the bus has been closed, and nothing was sent to it but the check.
     void OtherSensorAnswered();
 
 private:

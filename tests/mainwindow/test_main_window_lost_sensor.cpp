@@ -5,13 +5,16 @@
 // its COM number gives it is polled again by itself and the notice goes.
 #include "MainWindowFixture.h"
 
+#include "platform/ComPortMap.h"
 #include "support/DeviceLink.h"
+#include "support/Relay.h"
 #include "support/TaskEventLog.h"
 #include "support/TestSupport.h"
 #include "support/ThreadCounters.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -154,6 +157,71 @@ TEST_F(LostSensor, AnotherSensorBehindTheLinkEndsTheConnectionWithAMessage) {
     EXPECT_EQ(log[0].function, 3);
     EXPECT_EQ(log[0].startRegister, 800);
     EXPECT_EQ(log[0].count, 4);
+}
+
+} // namespace
+
+namespace {
+
+// Another sensor behind an adapter whose port stays open, at the first command Connect sends
+// once it has read the set-up: that command goes unanswered (the cable moved), and from then
+// on the bus serves the sensor Connect read alone; the other one gets the identity read and
+// nothing more, and the user is told.
+TEST_F(MainWindow, AnotherSensorRightAfterConnectsReadGetsOnlyTheIdentityRead) {
+    sim::SimulatedSensor first(serialSensor());
+    ASSERT_TRUE(first.start());
+    sim::SimOptions options = serialSensor();
+    options.modelId = 3000;
+    sim::SimulatedSensor second(options);
+    ASSERT_TRUE(second.start());
+    Relay relay(Relay::Kind::Serial);
+    ASSERT_TRUE(relay.isOpen());
+    ASSERT_TRUE(relay.forwardToDevice(first.ptyPath()));
+    ComPortMap::instance().addEntry(kComPort, relay.devicePath());
+    const auto setUp = [&] { return second.registers(1, 0, 520) + second.registers(1, 768, 769); };
+    const QVector<uint16_t> before = setUp();
+
+    // The clear-delta-teach command (register 529) is the first thing after the set-up read:
+    // it goes nowhere, and the cable then leads to the other sensor.
+    sim::FaultRule rule;
+    rule.function = 16;
+    rule.firstRegister = 529;
+    rule.lastRegister = 529;
+    rule.times = 1;
+    rule.fault = sim::Fault::noReply();
+    first.addFault(rule);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (const auto& r : first.requestLog()) {
+            if (r.fault == sim::Fault::Kind::NoReply) {
+                watch.stop();
+                relay.forwardToDevice(second.ptyPath());
+                return;
+            }
+        }
+    });
+    watch.start(1);
+
+    load(QStringLiteral("AUTO COM1,%1,0").arg(kComPort));
+    showAndActivate();
+    ASSERT_TRUE(Wait::until([&] { return !boxes.texts().isEmpty(); }, 20000));
+    EXPECT_FALSE(watch.isActive()) << "the command after the set-up read was sent";
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].startsWith(
+        QStringLiteral("Another sensor answers at COM%1, address 1").arg(kComPort)))
+        << boxes.texts()[0].toStdString();
+    EXPECT_FALSE(gSensorSetup->SensorConnected());
+    EXPECT_FALSE(gModbus->MB()->isOpen());
+
+    form->mnuWriteSensor->trigger();
+    TestSupport::deliverPostedEvents();
+    EXPECT_EQ(setUp(), before);
+    const auto log = second.requestLog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].function, 3);
+    EXPECT_EQ(log[0].startRegister, 800);
+    EXPECT_EQ(log[0].count, 4);
+    ComPortMap::instance().removeEntry(kComPort);
 }
 
 } // namespace

@@ -284,6 +284,11 @@ TEST_F(ReconnectIdentity, ASilentDeviceIsLetGoAndTheSensorFollowedWhenTheLinkLea
         EXPECT_EQ(openDescriptorsOf(silent.slavePath()), 1) << "only the pair's own";
         EXPECT_TRUE(silent.readMasterAll(0).isEmpty()) << "nothing more went to it";
         EXPECT_TRUE(mb.isOpen());
+        // Many task periods later, but within the second: still nothing.
+        clock.advance(ModbusMaster::SilentDeviceRetryMs / 2);
+        const int later = task.errors;
+        ASSERT_TRUE(Wait::until([&] { return task.errors >= later + 5; }, 15000));
+        EXPECT_TRUE(silent.readMasterAll(0).isEmpty()) << "looked at within the second";
     }
     EXPECT_EQ(modbus.ErrorString().toStdString(), "Error(15) Read Error");
 
@@ -342,6 +347,11 @@ TEST_F(ReconnectIdentity, ASilentTcpPeerIsLetGoAndTriedOnceASecond) {
         const int errors = task.errors;
         ASSERT_TRUE(Wait::until([&] { return task.errors >= errors + 5; }, 15000));
         EXPECT_EQ(peers.size(), first + attempt) << "no other attempt within the second";
+        // Many task periods later, but within the second: still no attempt.
+        clock.advance(ModbusMaster::SilentDeviceRetryMs / 2);
+        const int later = task.errors;
+        ASSERT_TRUE(Wait::until([&] { return task.errors >= later + 5; }, 15000));
+        EXPECT_EQ(peers.size(), first + attempt) << "tried again within the second";
         // MBAP header (transaction, protocol 0, length 6, unit 1), then the read of 800-803.
         const QByteArray& heard = peers.back()->heard;
         ASSERT_EQ(heard.size(), 12) << heard.toHex().toStdString();

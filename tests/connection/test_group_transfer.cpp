@@ -148,6 +148,36 @@ TEST_F(GroupTransfer, AValueTheTargetsModelDoesNotAllowLeavesThatTargetUnwritten
     EXPECT_FALSE(w->GroupBusy());
 }
 
+TEST_F(GroupTransfer, TheRefusalQuotesTheValueAsTheSourceHoldsIt) {
+    // Range MAX 360 in of a model 3000 sensor is more than a model 1000's field holds
+    // (221.77 in); the user must see the value the source has.
+    startBus({8, 9}, true);
+    ASSERT_TRUE(sim->addSensor(7, 3000));
+    auto w = openAndScan(7, 9);
+    ASSERT_EQ(listed(*w).size(), 3);
+    box(*w, 1)->setChecked(true);
+    box(*w, 2)->setChecked(true);
+    checkBox(*w, "chkRangeEndpoints")->setChecked(true);
+    ASSERT_EQ(gPreferences->IntParameter(Pref::DistanceUnits), DistanceUnitChoice::Inches);
+    const QVector<uint16_t> before[2] = {image(*sim, 8), image(*sim, 9)};
+    boxes.answers = {true};
+
+    transfer(*w, 0);
+
+    auto refusal = [](int address) {
+        return GroupBox{BoxKind::Small, BoxError, "Transfer Write to Sensor",
+                        QStringLiteral("Parameter 32 (Range MAX) does not fit the sensor at ID "
+                                       "#%1: 360 is outside the range 4 to 200.5 of the "
+                                       "Quarrotone 14 <Standard>.\r\nThat sensor was not "
+                                       "written.")
+                            .arg(address)};
+    };
+    EXPECT_EQ(recorded(), (std::vector<GroupBox>{kConfirm, refusal(8), refusal(9)}));
+    EXPECT_EQ(image(*sim, 8), before[0]);
+    EXPECT_EQ(image(*sim, 9), before[1]);
+    EXPECT_FALSE(w->GroupBusy());
+}
+
 TEST_F(GroupTransfer, BetweenSensorsOfOneModelTheFieldsArriveExactly) {
     startBus({7, 8, 9}, false); // one serial line
     auto w = openAndScan(7, 9);

@@ -5,9 +5,11 @@
 
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
+#include "platform/Numbers.h"
 #include "platform/StagedFileSet.h"
 #include "sensor/clsSensor.h"
 #include "sensor/modModelModule.h"
+#include "sensor/modValidate.h"
 #include "services/GlobalObjects.h"
 #include "services/Module1.h"
 #include "services/clsTollvaneINI.h"
@@ -46,6 +48,16 @@ QString modelNameOfID(int16_t modelID) {
     if (!modModelModule::IsValidModelID(modelID))
         return QStringLiteral("sensor of unknown model ID %1").arg(modelID);
     return modModelModule::ProductName(modModelModule::ModelID2ProductID(modelID));
+}
+
+// A set-up's value as a message quotes it: a choice by its text, and by its number where the
+// list has no such choice (its placeholder text would say nothing about the file).
+QString quotedValue(const clsSensor& setup, short pNumber, double value) {
+    const QString text = modValidate::ValueText(setup, pNumber, value);
+    if (setup.ParameterType(pNumber) == QLatin1String("0") &&
+        text == setup.ParameterListText(pNumber, -1))
+        return Numbers::shortestText(value);
+    return text;
 }
 
 // The file dialog of Save Group and Load Group: the group files, in the configuration folder.
@@ -351,6 +363,32 @@ bool frmNetList::LoadSensorConfigFile(short address, const QString& groupFile) {
                     .arg(address)
                     .arg(modelNameOfID(sensorModel), modelNameOfID(fileModel)) +
                 kCrLf + QStringLiteral("Nothing was written to this Sensor."));
+        gModbus->CloseBus();
+        return false;
+    }
+    // A file edited by hand may hold values the model does not allow, which Connect would
+    // correct only after they were in the sensor: the limits the transfer judges by.
+    const QList<modValidate::OutOfRangeValue> outside =
+        modValidate::OutOfRangeValues(*gSensorSetup);
+    if (!outside.isEmpty()) {
+        QString text =
+            QStringLiteral("The configuration file for the Sensor at ID=%1 (%2) "
+                           "holds %3 outside the limits of its model:")
+                .arg(address)
+                .arg(modelNameOfID(fileModel),
+                     outside.size() == 1 ? QStringLiteral("a value") : QStringLiteral("values")) +
+            kCrLf;
+        for (const modValidate::OutOfRangeValue& v : outside)
+            text += QStringLiteral("Parameter %1 (%2): %3 is outside the range %4 to %5")
+                        .arg(v.pNumber)
+                        .arg(gSensorSetup->ParameterDescription(v.pNumber),
+                             quotedValue(*gSensorSetup, v.pNumber, v.value),
+                             quotedValue(*gSensorSetup, v.pNumber, v.limits.minimum),
+                             quotedValue(*gSensorSetup, v.pNumber, v.limits.maximum)) +
+                    kCrLf;
+        // The large box: a file edited at several places gives a line for each.
+        Module1::ShowBigWarning(BoxError, QStringLiteral("Writing Configuration File"),
+                                text + QStringLiteral("Nothing was written to this Sensor."));
         gModbus->CloseBus();
         return false;
     }

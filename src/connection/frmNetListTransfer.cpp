@@ -171,16 +171,21 @@ bool frmNetList::CopySelectedParameterGroups(short address) {
             // In user units, so a distance keeps its length between models; a value the
             // target's field cannot hold, or its model does not allow (by the limits Connect
             // corrects a set-up against), stops this target before anything is written.
-            const ParameterStatus status = target.Parameter(n, source.Parameter(n));
+            const double sourceValue = source.Parameter(n);
+            const ParameterStatus status = target.Parameter(n, sourceValue);
             if (status != ParameterStatus::Ok)
                 return refuse(n, ParameterStatusText(status));
             const double value = target.Parameter(n);
             const modValidate::ParameterLimits limits = modValidate::LimitsOf(n, &target);
+            // Quoted as the source holds it, not as squeezed into the target's field; only a
+            // value the field's steps take over a limit is quoted as the field holds it.
+            const QString valueText = limits.Allows(sourceValue)
+                                          ? modValidate::ValueText(target, n, value)
+                                          : modValidate::ValueText(source, n, sourceValue);
             if (!limits.Allows(value))
                 return refuse(n,
                               QStringLiteral("%1 is outside the range %2 to %3 of the %4")
-                                  .arg(modValidate::ValueText(target, n, value),
-                                       modValidate::ValueText(target, n, limits.minimum),
+                                  .arg(valueText, modValidate::ValueText(target, n, limits.minimum),
                                        modValidate::ValueText(target, n, limits.maximum),
                                        modModelModule::ProductName(short(target.Parameter(99)))));
         }

@@ -33,6 +33,19 @@ ParameterLimits LimitsOf(short pNumber, clsSensor* setup) {
     return {gParameterDB->MinValue(pNumber, setup), gParameterDB->MaxValue(pNumber, setup)};
 }
 
+QList<OutOfRangeValue> OutOfRangeValues(clsSensor& setup) {
+    QList<OutOfRangeValue> out;
+    for (const short n : setup.CompareParrameterCollection) {
+        if (n == kDescription || n == kModel)
+            continue;
+        const ParameterLimits range = LimitsOf(n, &setup);
+        const double value = setup.Parameter(n);
+        if (!range.Allows(value))
+            out.append({n, value, range});
+    }
+    return out;
+}
+
 QString ValueText(const clsSensor& setup, short pNumber, double value) {
     if (setup.ParameterType(pNumber) == QLatin1String("0")) {
         // A value no list can hold reads as the accessor's "no such option" text.
@@ -62,15 +75,12 @@ void CorrectOutOfRangeParameters() {
 
     QString lastLocation;
     bool corrected = false;
-    for (const short n : workspace.CompareParrameterCollection) {
-        if (n == kDescription || n == kModel)
-            continue;
-        const ParameterLimits range = LimitsOf(n);
-        const double minimum = range.minimum;
-        const double maximum = range.maximum;
-        const double value = workspace.Parameter(n);
-        if (range.Allows(value))
-            continue;
+    // All judged before any is reset; a limit depends on the model alone.
+    for (const OutOfRangeValue& found : OutOfRangeValues(workspace)) {
+        const short n = found.pNumber;
+        const double minimum = found.limits.minimum;
+        const double maximum = found.limits.maximum;
+        const double value = found.value;
         const double def = limits.DefValue(n);
 
         auto valueText = [&](double v) { return ValueText(workspace, n, v); };

@@ -1,6 +1,7 @@
 #pragma once
 // Resets Workspace values that the limits of its model no longer allow and
 // tells the user.
+#include <QList>
 #include <QString>
 #include <limits>
 
@@ -24,6 +25,17 @@ struct ParameterLimits {
     bool Allows(double value) const;
 };
 ParameterLimits LimitsOf(short pNumber, clsSensor* setup = nullptr);
+
+// A value of `setup` that its model's limits do not allow.
+struct OutOfRangeValue {
+    short pNumber = 0;
+    double value = 0;
+    ParameterLimits limits;
+};
+// Every compared parameter of `setup` (except the description and the model)
+// whose value lies outside the limits of its model, in report order: the
+// values the correction would reset.
+QList<OutOfRangeValue> OutOfRangeValues(clsSensor& setup);
 
 // A value of a parameter as the correction report shows it: the option text of
 // a list parameter, else the shortest decimal text.

@@ -85,6 +85,10 @@ public:
         gPreferences->IntParameter(Pref::CommunicationsBluetoothTimeout, kTimeoutMs);
         gPreferences->IntParameter(Pref::CommunicationsBluetoothOpenDelay, 0);
         gPreferences->IntParameter(Pref::CommunicationsBluetoothCloseDelay, 0);
+        // Taken now, as the main window takes them at load: a test that opens Group Control's
+        // dialogs without its window would otherwise run on the component's floor of 10 ms,
+        // which a sensor on a loaded machine does not always meet.
+        gTimeouts->SetTimeouts();
         gModbus->MB()->setBroadcastTurnaroundMs(5);
     }
 

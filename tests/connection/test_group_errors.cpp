@@ -162,6 +162,22 @@ const LoadFault kLoadFaults[] = {
       "The Sensor at ID=4 is a Quarrotone 30 <Standard>, but its configuration file holds a "
       "Quarrotone 14 <Standard> set-up.\r\nNothing was written to this Sensor."},
      false},
+    // Edited by hand to a value the model does not allow: 100 counts, 0.34 in.
+    {"MemberFileValueOutsideTheModelsLimits",
+     [](GroupErrors& f) {
+         const QString file = f.path("line-ID4.cfg");
+         QByteArray bytes = TestSupport::readFile(file);
+         const qsizetype at = bytes.indexOf("\r\nMinRange=");
+         ASSERT_GE(at, 0);
+         const qsizetype end = bytes.indexOf("\r\n", at + 2);
+         bytes.replace(at, end - at, "\r\nMinRange=100");
+         ASSERT_TRUE(TestSupport::writeFile(file, bytes));
+     },
+     {BoxKind::Big, BoxError, "Writing Configuration File",
+      "The configuration file for the Sensor at ID=4 (Quarrotone 14 <Standard>) holds a value "
+      "outside the limits of its model:\r\nParameter 31 (Range MIN): 0.34 is outside the range "
+      "4 to 200.5\r\nNothing was written to this Sensor."},
+     false},
     {"OutputsWriteRefused",
      [](GroupErrors& f) {
          f.sim->addFault(refuse(kSecond, 16, sim::reg::kOutputConfig, sim::reg::kIndicators));

@@ -4,8 +4,11 @@
 #include "platform/IniFile.h"
 #include "support/TestSupport.h"
 
+#include "sensor/clsUnits.h"
+
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -13,6 +16,9 @@ using MessageService::BoxKind;
 
 const QString kModel1000 = QStringLiteral("Quarrotone 14 <Standard>");
 const QString kModel3000 = QStringLiteral("Quarrotone 30 <Standard>");
+const QString kMemberFilesError = QStringLiteral(
+    "An error occured while writing the individual Sensor configuration files. Unable to "
+    "continue!");
 const QString kGroupReadError =
     QStringLiteral("An error occured while reading the Master Group File. Unable to continue!");
 
@@ -32,6 +38,20 @@ protected:
     // Writes a whole file with CR LF line ends.
     void write(const QString& name, const QStringList& lines) {
         ASSERT_TRUE(TestSupport::writeFile(path(name), (lines.join("\r\n") + "\r\n").toLatin1()));
+    }
+    // Sets keys of the [Parameters] section as an editor would: the text of each key's line
+    // replaced, every other byte of the file kept.
+    void edit(const QString& name, const std::map<QString, QString>& values) {
+        QByteArray bytes = TestSupport::readFile(path(name));
+        ASSERT_FALSE(bytes.isEmpty()) << name.toStdString();
+        for (const auto& [k, v] : values) {
+            const QRegularExpression line("(?<=\\r\\n)" + k + "=[^\\r]*");
+            QString text = QString::fromLatin1(bytes);
+            ASSERT_TRUE(line.match(text).hasMatch()) << k.toStdString();
+            text.replace(line, k + "=" + v);
+            bytes = text.toLatin1();
+        }
+        ASSERT_TRUE(TestSupport::writeFile(path(name), bytes));
     }
     // Function 16 requests (writes) since the log was cleared.
     int writes() const {
@@ -252,6 +272,94 @@ TEST_F(GroupFiles, LoadWritesEverySensorsFileBackAcrossALongList) {
         EXPECT_EQ(setupRegisters(addresses[n]), saved[n]) << addresses[n];
     EXPECT_EQ(addressesAsked(16).size(), 32u);
     EXPECT_FALSE(w->GroupBusy());
+}
+
+TEST_F(GroupFiles, LoadStopsAtAMemberFileWithValuesTheSensorsModelDoesNotAllow) {
+    // A model 2000 sensor (Range MIN and MAX 1 to 48 in) between two of model 1000.
+    startBus({3}, true);
+    ASSERT_TRUE(sim->addSensor(5, 2000));
+    ASSERT_TRUE(sim->addSensor(7, 1000));
+    auto w = openAndScan(3, 7);
+    ASSERT_EQ(listed(*w).size(), 3);
+    fileDialogs.answers = {path("line.grp")};
+    button(*w, "cmdSaveGroup")->click();
+    ASSERT_EQ(boxes.requests.size(), 1u) << boxes.texts().join(" | ").toStdString();
+    ASSERT_EQ(boxes.requests[0].caption, "Writing Group File");
+    const QByteArray savedFile = TestSupport::readFile(path("line-ID5.cfg"));
+    ASSERT_TRUE(savedFile.contains("\r\nMinRange=591\r\n"));
+    const QString head = "The configuration file for the Sensor at ID=5 (Quarrotone 3 <Standard>) ";
+    const QString tail = "Nothing was written to this Sensor.";
+    const struct {
+        const char* name;
+        std::map<QString, QString> edits;
+        short distanceUnit;
+        QString text;
+    } cases[] = {
+        // As found in the field: MinRange 591 counts edited to 100, 0.34 in.
+        {"Range MIN below",
+         {{"MinRange", "100"}},
+         DistanceUnitChoice::Inches,
+         head +
+             "holds a value outside the limits of its model:\r\n"
+             "Parameter 31 (Range MIN): 0.34 is outside the range 1 to 48.5\r\n" +
+             tail},
+        // Above the maximum: the largest count the field holds.
+        {"Range MAX above",
+         {{"MaxRange", "65535"}},
+         DistanceUnitChoice::Inches,
+         head +
+             "holds a value outside the limits of its model:\r\n"
+             "Parameter 32 (Range MAX): 221.77 is outside the range 1 to 48.5\r\n" +
+             tail},
+        // In the user's unit.
+        {"in millimetres",
+         {{"MinRange", "100"}},
+         DistanceUnitChoice::mm,
+         head +
+             "holds a value outside the limits of its model:\r\n"
+             "Parameter 31 (Range MIN): 8.6 is outside the range 25.4 to 1219.7\r\n" +
+             tail},
+        // Each value outside named, in report order; one inside (RunMode 3) not.
+        {"a voltage, a choice and a count",
+         {{"AnalogVMax", "240"}, {"RunMode", "3"}, {"LOSVoltage", "5"}, {"XYMatches", "9"}},
+         DistanceUnitChoice::Inches,
+         head +
+             "holds values outside the limits of its model:\r\n"
+             "Parameter 36 (Voltage High Value): 12 is outside the range 0 to 10\r\n"
+             "Parameter 17 (No Sync Voltage): 5 is outside the range Hold to Voltage High "
+             "Value\r\n"
+             "Parameter 26 (X Matches): 9 is outside the range 0 to 7\r\n" +
+             tail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gPreferences->IntParameter(Pref::DistanceUnits, c.distanceUnit);
+        ASSERT_TRUE(TestSupport::writeFile(path("line-ID5.cfg"), savedFile));
+        edit("line-ID5.cfg", c.edits);
+        // Changed since the save, so a write of the files would show.
+        for (int a : {3, 5, 7})
+            sim->setRegister(a, 16, uint16_t(sim->registerValue(a, 16) + 7));
+        const QVector<uint16_t> before5 = setupRegisters(5);
+        const QVector<uint16_t> before7 = setupRegisters(7);
+        boxes.clear();
+        sim->clearRequestLog();
+        fileDialogs.answers = {path("line.grp")};
+
+        button(*w, "cmdLoadGroup")->click();
+
+        EXPECT_EQ(recorded(),
+                  (std::vector<GroupBox>{
+                      {BoxKind::Big, BoxError, "Writing Configuration File", c.text},
+                      {BoxKind::Small, BoxError, "Reading INI Files", kMemberFilesError}}));
+        // The first sensor got its file; nothing was written to the one refused, and the load
+        // stopped there.
+        EXPECT_EQ(addressesAsked(16), std::set<int>{3});
+        EXPECT_EQ(addressesAsked(3).count(7), 0u);
+        EXPECT_EQ(setupRegisters(5), before5);
+        EXPECT_EQ(setupRegisters(7), before7);
+        EXPECT_FALSE(w->GroupBusy());
+        EXPECT_FALSE(shown(*w, "frmWritingDisplay"));
+    }
 }
 
 TEST_F(GroupFiles, MismatchDuringAScanLeavesTheScanRunning) {

@@ -7,6 +7,7 @@
 #include "ui/ChoiceList.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -144,6 +145,36 @@ TEST_F(GroupTransfer, AValueTheTargetsModelDoesNotAllowLeavesThatTargetUnwritten
                                   uint16_t(gWorkspaceSetup->Fields().MaxRange)};
     for (int a : {8, 9})
         EXPECT_EQ(sim->registers(a, 7, 2), range) << a;
+    EXPECT_FALSE(w->GroupBusy());
+}
+
+TEST_F(GroupTransfer, TheRefusalQuotesTheValueAsTheSourceHoldsIt) {
+    // Range MAX 360 in of a model 3000 sensor is more than a model 1000's field holds
+    // (221.77 in); the user must see the value the source has.
+    startBus({8, 9}, true);
+    ASSERT_TRUE(sim->addSensor(7, 3000));
+    auto w = openAndScan(7, 9);
+    ASSERT_EQ(listed(*w).size(), 3);
+    box(*w, 1)->setChecked(true);
+    box(*w, 2)->setChecked(true);
+    checkBox(*w, "chkRangeEndpoints")->setChecked(true);
+    ASSERT_EQ(gPreferences->IntParameter(Pref::DistanceUnits), DistanceUnitChoice::Inches);
+    const QVector<uint16_t> before[2] = {image(*sim, 8), image(*sim, 9)};
+    boxes.answers = {true};
+
+    transfer(*w, 0);
+
+    auto refusal = [](int address) {
+        return GroupBox{BoxKind::Small, BoxError, "Transfer Write to Sensor",
+                        QStringLiteral("Parameter 32 (Range MAX) does not fit the sensor at ID "
+                                       "#%1: 360 is outside the range 4 to 200.5 of the "
+                                       "Quarrotone 14 <Standard>.\r\nThat sensor was not "
+                                       "written.")
+                            .arg(address)};
+    };
+    EXPECT_EQ(recorded(), (std::vector<GroupBox>{kConfirm, refusal(8), refusal(9)}));
+    EXPECT_EQ(image(*sim, 8), before[0]);
+    EXPECT_EQ(image(*sim, 9), before[1]);
     EXPECT_FALSE(w->GroupBusy());
 }
 
@@ -368,9 +399,13 @@ TEST_P(SourceRead, ReadsOverTheGroupsTransportAndStaysOpenWhenTheReadFails) {
     dialog.show();
     dialog.findChild<QCheckBox*>("chkUseCurrentWorkspace")->click();
 
-    // A failed read: the box, and the dialog stays with nothing chosen.
+    // A failed read: the box, and the dialog stays with nothing chosen. The sensor was given the
+    // group's time-out (whose coarse timer may fire 5 % early) to answer.
     const int fault = sim->faultAddresses(3, 3, sim::Fault::noReply());
+    QElapsedTimer waited;
+    waited.start();
     button(dialog, "cmdOK")->click();
+    EXPECT_GE(waited.elapsed(), kTimeoutMs * 94 / 100);
     EXPECT_EQ(recorded(), (std::vector<GroupBox>{{BoxKind::Small, BoxError, "Transfer Source",
                                                   "Error Reading Alternate Source"}}));
     EXPECT_TRUE(dialog.isVisible());

@@ -5,6 +5,7 @@
 #include "connection/frmSensorSource.h"
 #include "support/ModalDriver.h"
 #include "support/Relay.h"
+#include "support/SwitchWhenUnanswered.h"
 #include "ui/ChoiceList.h"
 
 namespace {
@@ -57,27 +58,19 @@ TEST_P(GroupSwap, AnotherSensorBetweenTheTwoWritesGetsOnlyTheIdentityRead) {
     rule.fault = sim::Fault::noReply();
     first.addFault(rule);
     first.clearRequestLog();
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (const auto& r : first.requestLog()) {
-            if (r.fault == sim::Fault::Kind::NoReply) {
-                watch.stop();
-                if (tcp)
-                    relay.forwardToPort(second.tcpPort());
-                else
-                    relay.forwardToDevice(second.ptyPath());
-                return;
-            }
-        }
+    SwitchWhenUnanswered cableMoved(first, [&] {
+        if (tcp)
+            relay.forwardToPort(second.tcpPort());
+        else
+            relay.forwardToDevice(second.ptyPath());
     });
-    watch.start(1);
 
     boxes.answers = {true};
     auto run = ModalDriver::whenShown("frmSensorSource",
                                       [](QWidget* d) { ModalDriver::click(d, "cmdOK"); });
     button(*w, "cmdWriteParameters")->click();
     EXPECT_TRUE(run->ran);
-    EXPECT_FALSE(watch.isActive()) << "the first write was sent";
+    EXPECT_TRUE(cableMoved.switched()) << "the first write was sent";
 
     const auto got = recorded();
     ASSERT_GE(got.size(), 2u);

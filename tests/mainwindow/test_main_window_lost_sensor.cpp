@@ -8,13 +8,13 @@
 #include "platform/ComPortMap.h"
 #include "support/DeviceLink.h"
 #include "support/Relay.h"
+#include "support/SwitchWhenUnanswered.h"
 #include "support/TaskEventLog.h"
 #include "support/TestSupport.h"
 #include "support/ThreadCounters.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QTimer>
 
 namespace {
 
@@ -32,8 +32,36 @@ sim::SimOptions serialSensor() {
     return options;
 }
 
+// The registers a Move Workspace to Sensor writes.
+QVector<uint16_t> setUpOf(const sim::SimulatedSensor& s) {
+    return s.registers(1, 0, 520) + s.registers(1, 768, 769);
+}
+
 class LostSensor : public MainWindow {
 protected:
+    // One message says that another sensor answers at the COM port; the connection has ended,
+    // and a Move Workspace to Sensor then writes nothing into `other`, which got the identity
+    // read alone.
+    void expectToldAndNothingWritten(const sim::SimulatedSensor& other,
+                                     const QVector<uint16_t>& before) {
+        ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+        EXPECT_TRUE(boxes.texts()[0].startsWith(
+            QStringLiteral("Another sensor answers at COM%1, address 1").arg(kComPort)))
+            << boxes.texts()[0].toStdString();
+        EXPECT_FALSE(gSensorSetup->SensorConnected());
+        EXPECT_FALSE(gModbus->MB()->isOpen());
+
+        // Move Workspace to Sensor as the menu gives it.
+        form->mnuWriteSensor->trigger();
+        TestSupport::deliverPostedEvents();
+        EXPECT_EQ(setUpOf(other), before);
+        const auto log = other.requestLog();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_EQ(log[0].function, 3);
+        EXPECT_EQ(log[0].startRegister, 800);
+        EXPECT_EQ(log[0].count, 4);
+    }
+
     // Starts the simulator, points the link at it and connects at start, as "AUTO" does.
     void connectBehind(DeviceLink& link, sim::SimulatedSensor& simulator) {
         ASSERT_TRUE(simulator.start());
@@ -135,39 +163,19 @@ TEST_F(LostSensor, AnotherSensorBehindTheLinkEndsTheConnectionWithAMessage) {
     options.modelId = 3000;
     sim::SimulatedSensor second(options);
     ASSERT_TRUE(second.start());
-    const auto setUp = [&] { return second.registers(1, 0, 520) + second.registers(1, 768, 769); };
-    const QVector<uint16_t> before = setUp();
+    const QVector<uint16_t> before = setUpOf(second);
     ASSERT_TRUE(link.pointAt(second.ptyPath()));
 
     ASSERT_TRUE(Wait::until([&] { return !boxes.texts().isEmpty(); }, 15000));
-    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
-    EXPECT_TRUE(boxes.texts()[0].startsWith(
-        QStringLiteral("Another sensor answers at COM%1, address 1").arg(kComPort)))
-        << boxes.texts()[0].toStdString();
-    EXPECT_FALSE(gSensorSetup->SensorConnected());
     EXPECT_NE(form->windowTitle(), connectedCaption);
-    EXPECT_FALSE(gModbus->MB()->isOpen());
-
-    // Move Workspace to Sensor as the menu gives it.
-    form->mnuWriteSensor->trigger();
-    TestSupport::deliverPostedEvents();
-    EXPECT_EQ(setUp(), before);
-    const auto log = second.requestLog();
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log[0].function, 3);
-    EXPECT_EQ(log[0].startRegister, 800);
-    EXPECT_EQ(log[0].count, 4);
+    expectToldAndNothingWritten(second, before);
 }
-
-} // namespace
-
-namespace {
 
 // Another sensor behind an adapter whose port stays open, at the first command Connect sends
 // once it has read the set-up: that command goes unanswered (the cable moved), and from then
 // on the bus serves the sensor Connect read alone; the other one gets the identity read and
 // nothing more, and the user is told.
-TEST_F(MainWindow, AnotherSensorRightAfterConnectsReadGetsOnlyTheIdentityRead) {
+TEST_F(LostSensor, AnotherSensorRightAfterConnectsReadGetsOnlyTheIdentityRead) {
     sim::SimulatedSensor first(serialSensor());
     ASSERT_TRUE(first.start());
     sim::SimOptions options = serialSensor();
@@ -178,8 +186,7 @@ TEST_F(MainWindow, AnotherSensorRightAfterConnectsReadGetsOnlyTheIdentityRead) {
     ASSERT_TRUE(relay.isOpen());
     ASSERT_TRUE(relay.forwardToDevice(first.ptyPath()));
     ComPortMap::instance().addEntry(kComPort, relay.devicePath());
-    const auto setUp = [&] { return second.registers(1, 0, 520) + second.registers(1, 768, 769); };
-    const QVector<uint16_t> before = setUp();
+    const QVector<uint16_t> before = setUpOf(second);
 
     // The clear-delta-teach command (register 529) is the first thing after the set-up read:
     // it goes nowhere, and the cable then leads to the other sensor.
@@ -190,37 +197,13 @@ TEST_F(MainWindow, AnotherSensorRightAfterConnectsReadGetsOnlyTheIdentityRead) {
     rule.times = 1;
     rule.fault = sim::Fault::noReply();
     first.addFault(rule);
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (const auto& r : first.requestLog()) {
-            if (r.fault == sim::Fault::Kind::NoReply) {
-                watch.stop();
-                relay.forwardToDevice(second.ptyPath());
-                return;
-            }
-        }
-    });
-    watch.start(1);
+    SwitchWhenUnanswered cableMoved(first, [&] { relay.forwardToDevice(second.ptyPath()); });
 
     load(QStringLiteral("AUTO COM1,%1,0").arg(kComPort));
     showAndActivate();
     ASSERT_TRUE(Wait::until([&] { return !boxes.texts().isEmpty(); }, 20000));
-    EXPECT_FALSE(watch.isActive()) << "the command after the set-up read was sent";
-    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
-    EXPECT_TRUE(boxes.texts()[0].startsWith(
-        QStringLiteral("Another sensor answers at COM%1, address 1").arg(kComPort)))
-        << boxes.texts()[0].toStdString();
-    EXPECT_FALSE(gSensorSetup->SensorConnected());
-    EXPECT_FALSE(gModbus->MB()->isOpen());
-
-    form->mnuWriteSensor->trigger();
-    TestSupport::deliverPostedEvents();
-    EXPECT_EQ(setUp(), before);
-    const auto log = second.requestLog();
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log[0].function, 3);
-    EXPECT_EQ(log[0].startRegister, 800);
-    EXPECT_EQ(log[0].count, 4);
+    EXPECT_TRUE(cableMoved.switched()) << "the command after the set-up read was sent";
+    expectToldAndNothingWritten(second, before);
     ComPortMap::instance().removeEntry(kComPort);
 }
 

@@ -6,6 +6,7 @@
 // - a device that does not answer is let go and looked for again no more than once a second,
 //   by its path afresh, so a link pointed back at the sensor is followed;
 // - the same sensor coming back is read again as before, with no word of it.
+#include "IdentitySensors.h"
 #include "SimulatedSensor.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
@@ -32,31 +33,8 @@
 namespace {
 
 constexpr short kComPort = 48;
-constexpr int kIdentityFirst = 800;
-constexpr int kIdentityCount = 4;
 constexpr int kTaskPeriodMs = 25;
-constexpr int kRegisters = 1537;
-
-std::vector<int16_t> image() {
-    return std::vector<int16_t>(kRegisters, 0);
-}
-
-std::unique_ptr<sim::SimulatedSensor>
-makeSensor(bool tcp, uint16_t model, std::optional<uint32_t> serial = {}, uint16_t tcpPort = 0) {
-    sim::SimOptions options;
-    options.tcp = tcp;
-    options.tcpPort = tcpPort;
-    options.pty = !tcp;
-    options.baudRate = tcp ? 0 : 9600;
-    options.modelId = model;
-    options.serialNumber = serial;
-    return std::make_unique<sim::SimulatedSensor>(options);
-}
-
-// A sensor's registers but the live ones (520 .. 531), which move by themselves.
-QVector<uint16_t> setUpRegisters(const sim::SimulatedSensor& sensor) {
-    return sensor.registers(1, 0, 520) + sensor.registers(1, 532, kRegisters - 532);
-}
+using namespace identity_sensors;
 
 // How many descriptors of this process have `device` open.
 int openDescriptorsOf(const QString& device) {

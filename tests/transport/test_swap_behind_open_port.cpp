@@ -7,6 +7,7 @@
 // - the same sensor back is read on, a write asked for meanwhile lands, and nothing is said;
 // - a line that loses a frame now and then pays one identity read per loss; a sound answer
 //   (an exception too) is no break.
+#include "IdentitySensors.h"
 #include "SimulatedSensor.h"
 #include "platform/Clock.h"
 #include "platform/ComPortMap.h"
@@ -28,35 +29,9 @@
 namespace {
 
 constexpr short kComPort = 51;
-constexpr int kIdentityFirst = 800;
-constexpr int kIdentityCount = 4;
 constexpr int kTaskPeriodMs = 25;
 constexpr short kTimeoutMs = 300;
-constexpr int kRegisters = 1537;
-
-std::vector<int16_t> image() {
-    return std::vector<int16_t>(kRegisters, 0);
-}
-
-std::unique_ptr<sim::SimulatedSensor> makeSensor(bool tcp, uint16_t model,
-                                                 std::optional<uint32_t> serial = {}) {
-    sim::SimOptions options;
-    options.tcp = tcp;
-    options.pty = !tcp;
-    options.baudRate = tcp ? 0 : 9600;
-    options.modelId = model;
-    options.serialNumber = serial;
-    return std::make_unique<sim::SimulatedSensor>(options);
-}
-
-// A sensor's registers but the live ones (520 .. 531), which move by themselves.
-QVector<uint16_t> setUpRegisters(const sim::SimulatedSensor& sensor) {
-    return sensor.registers(1, 0, 520) + sensor.registers(1, 532, kRegisters - 532);
-}
-
-bool isIdentityRead(const sim::RequestRecord& r) {
-    return r.function == 3 && r.startRegister == kIdentityFirst && r.count == kIdentityCount;
-}
+using namespace identity_sensors;
 
 class SwapFixture : public ::testing::Test {
 protected:

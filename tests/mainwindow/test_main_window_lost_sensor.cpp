@@ -43,10 +43,11 @@ protected:
     // and a Move Workspace to Sensor then writes nothing into `other`, which got the identity
     // read alone.
     void expectToldAndNothingWritten(const sim::SimulatedSensor& other,
-                                     const QVector<uint16_t>& before) {
+                                     const QVector<uint16_t>& before,
+                                     const QString& where = QStringLiteral("COM%1").arg(kComPort)) {
         ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
         EXPECT_TRUE(boxes.texts()[0].startsWith(
-            QStringLiteral("Another sensor answers at COM%1, address 1").arg(kComPort)))
+            QStringLiteral("Another sensor answers at %1, address 1").arg(where)))
             << boxes.texts()[0].toStdString();
         EXPECT_FALSE(gSensorSetup->SensorConnected());
         EXPECT_FALSE(gModbus->MB()->isOpen());
@@ -175,17 +176,26 @@ TEST_F(LostSensor, AnotherSensorBehindTheLinkEndsTheConnectionWithAMessage) {
 // once it has read the set-up: that command goes unanswered (the cable moved), and from then
 // on the bus serves the sensor Connect read alone; the other one gets the identity read and
 // nothing more, and the user is told.
-TEST_F(LostSensor, AnotherSensorRightAfterConnectsReadGetsOnlyTheIdentityRead) {
-    sim::SimulatedSensor first(serialSensor());
-    ASSERT_TRUE(first.start());
+class SwapAfterConnectsRead : public LostSensor, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SwapAfterConnectsRead, TheOtherSensorGetsOnlyTheIdentityRead) {
+    const bool tcp = GetParam();
     sim::SimOptions options = serialSensor();
+    options.tcp = tcp;
+    options.pty = !tcp;
+    sim::SimulatedSensor first(options);
+    ASSERT_TRUE(first.start());
     options.modelId = 3000;
     sim::SimulatedSensor second(options);
     ASSERT_TRUE(second.start());
-    Relay relay(Relay::Kind::Serial);
+    Relay relay(tcp ? Relay::Kind::Tcp : Relay::Kind::Serial);
     ASSERT_TRUE(relay.isOpen());
-    ASSERT_TRUE(relay.forwardToDevice(first.ptyPath()));
-    ComPortMap::instance().addEntry(kComPort, relay.devicePath());
+    const auto forwardTo = [&](const sim::SimulatedSensor& s) {
+        return tcp ? relay.forwardToPort(s.tcpPort()) : relay.forwardToDevice(s.ptyPath());
+    };
+    ASSERT_TRUE(forwardTo(first));
+    if (!tcp)
+        ComPortMap::instance().addEntry(kComPort, relay.devicePath());
     const QVector<uint16_t> before = setUpOf(second);
 
     // The clear-delta-teach command (register 529) is the first thing after the set-up read:
@@ -197,14 +207,26 @@ TEST_F(LostSensor, AnotherSensorRightAfterConnectsReadGetsOnlyTheIdentityRead) {
     rule.times = 1;
     rule.fault = sim::Fault::noReply();
     first.addFault(rule);
-    SwitchWhenUnanswered cableMoved(first, [&] { relay.forwardToDevice(second.ptyPath()); });
+    SwitchWhenUnanswered cableMoved(first, [&] { forwardTo(second); });
 
-    load(QStringLiteral("AUTO COM1,%1,0").arg(kComPort));
-    showAndActivate();
-    ASSERT_TRUE(Wait::until([&] { return !boxes.texts().isEmpty(); }, 20000));
+    load(tcp ? QStringLiteral("AUTO IP1,127.0.0.1,%1").arg(relay.tcpPort())
+             : QStringLiteral("AUTO COM1,%1,0").arg(kComPort));
+    // Connect runs from the activation and waits out the unanswered command's time-out
+    // (seconds over TCP/IP) before the window counts as active.
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(Wait::until([&] { return !boxes.texts().isEmpty(); }, 30000));
     EXPECT_TRUE(cableMoved.switched()) << "the command after the set-up read was sent";
-    expectToldAndNothingWritten(second, before);
+    expectToldAndNothingWritten(
+        second, before,
+        tcp ? QStringLiteral("IP address 127.0.0.1 port %1").arg(relay.tcpPort())
+            : QStringLiteral("COM%1").arg(kComPort));
     ComPortMap::instance().removeEntry(kComPort);
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, SwapAfterConnectsRead, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Tcp" : "Serial");
+                         });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/MessageService.h"
 #include "platform/Wait.h"
 #include "sensor/clsSensor.h"
+#include "sensor/modEnums.h"
 #include "sensor/modModelModule.h"
 #include "services/GlobalObjects.h"
 #include "services/Module1.h"
@@ -51,8 +52,6 @@ constexpr int kKeepBlocksAboveVersion = 44;
 // Words of block 508 (registers 768 on): where the firmware answers Modbus.
 constexpr int kAddressWord = 770 - 768;
 constexpr int kBaudCodeWord = 772 - 768;
-// The baud codes of register 772, in the order of the baud rates (9600 up).
-constexpr uint16_t kBaudCodes[] = {103, 51, 25, 23, 21};
 
 // The identity read before the reset: registers 800 to 803 (function 3), a few tries, each
 // given a bounded time for its 13-byte answer.
@@ -328,8 +327,8 @@ bool clsFieldUpdate::GetSensorInfoViaBootLoader(short port) {
     SensorIdentity found;
     std::copy_n(identity.begin(), kIdentityWords, found.words.begin());
     found.address = static_cast<short>(system[kAddressWord]);
-    for (short index = 0; index < kBaudRates; ++index)
-        if (system[kBaudCodeWord] == kBaudCodes[index])
+    for (short index = 0; index < BaudrateOption::Count; ++index)
+        if (system[kBaudCodeWord] == BaudrateOption::kCodes[static_cast<size_t>(index)])
             found.baudRate = Module1::BaudIndexToRate(index);
     m_identified = found;
     return true;

@@ -4,6 +4,7 @@
 
 #include "platform/Numbers.h"
 #include "sensor/clsUnits.h"
+#include "sensor/modEnums.h"
 #include "sensor/modModelModule.h"
 #include "services/GlobalObjects.h"
 #include "services/clsTollvaneINI.h"
@@ -199,7 +200,6 @@ constexpr double kSpeedPerCount = 0.000010327; // inches per second per register
 
 constexpr std::array<uint8_t, 6> kStartGainCodes{32, 64, 96, 128, 176, 248};
 constexpr std::array<uint8_t, 6> kEndGainCodes{16, 32, 48, 64, 80, 96};
-constexpr std::array<int16_t, 5> kBaudCodes{103, 51, 25, 23, 21};
 
 double unsignedWord(int16_t v) {
     return static_cast<uint16_t>(v);
@@ -336,8 +336,8 @@ double clsSensor::Parameter(short pNumber) const {
         return static_cast<double>(kEndGainCodes.size() - 1);
     }
     case Baud:
-        for (size_t i = 0; i < kBaudCodes.size(); ++i)
-            if (rec_.*d.w == kBaudCodes[i])
+        for (size_t i = 0; i < BaudrateOption::kCodes.size(); ++i)
+            if (rec_.*d.w == BaudrateOption::kCodes[i])
                 return static_cast<double>(i);
         return 0;
     case Model: {
@@ -431,8 +431,8 @@ ParameterStatus clsSensor::setParameter(short pNumber, double vData, short unit)
             rec_.*d.b = kEndGainCodes[*i];
         return ParameterStatus::Ok;
     case Baud:
-        if (const auto i = exactIndex(vData, kBaudCodes.size()))
-            rec_.*d.w = kBaudCodes[*i];
+        if (const auto i = exactIndex(vData, BaudrateOption::kCodes.size()))
+            rec_.*d.w = BaudrateOption::kCodes[*i];
         return ParameterStatus::Ok;
     case Model: {
         const auto index = Numbers::toInt16(vData);

@@ -7,6 +7,9 @@
 // The values are compile-time constants; InitEnums stays as the call the main window makes
 // while it loads, so code written against the load order keeps working.
 
+#include <array>
+#include <cstdint>
+
 namespace modEnums {
 void InitEnums();
 } // namespace modEnums
@@ -71,6 +74,8 @@ enum Value : short {
 }
 namespace BaudrateOption {
 enum Value : short { Baud9600, Baud19200, Baud38400, Baud57600, Baud115200, Count };
+// The sensor's baud code word of each rate, in the order above.
+inline constexpr std::array<int16_t, Count> kCodes{103, 51, 25, 23, 21};
 }
 namespace EliminationModeOption {
 enum Value : short { None, XOfYSamples, FarthestOfSamples, ClosestOfSamples, Count };

@@ -372,8 +372,8 @@ std::optional<std::array<uint16_t, 4>> clsFieldUpdate::ReadIdentityOverModbus(sh
 }
 
 bool clsFieldUpdate::CheckSensorBeforeReset(short port) {
-    if (!gComPort || !m_identified || m_identified->baudRate == 0 ||
-        m_identified->address < 1 || m_identified->address > 247)
+    if (!gComPort || !m_identified || m_identified->baudRate == 0 || m_identified->address < 1 ||
+        m_identified->address > 247)
         return true;
     if (!Open(port, m_identified->baudRate))
         return true; // the reset search meets the port as it is

@@ -76,7 +76,7 @@ namespace BaudrateOption {
 enum Value : short { Baud9600, Baud19200, Baud38400, Baud57600, Baud115200, Count };
 // The sensor's baud code word of each rate, in the order above.
 inline constexpr std::array<int16_t, Count> kCodes{103, 51, 25, 23, 21};
-}
+} // namespace BaudrateOption
 namespace EliminationModeOption {
 enum Value : short { None, XOfYSamples, FarthestOfSamples, ClosestOfSamples, Count };
 }

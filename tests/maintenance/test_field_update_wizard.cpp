@@ -315,7 +315,7 @@ TEST_F(FieldUpdateWizard, IdentifiedSensorStillThereIsUpdated) {
     EXPECT_TRUE(onlyIdentityReads(*sensor));
     EXPECT_EQ(sensor->bus().log().front().address, 1);
     EXPECT_EQ(loaderCommands(*sensor, 'p'), 456); // its firmware keeps blocks 456 to 458
-    EXPECT_EQ(boxes.requests.size(), 2u); // the two questions
+    EXPECT_EQ(boxes.requests.size(), 2u);         // the two questions
 }
 
 // Another sensor answers where the identified one was: the update stops before the reset,
@@ -446,8 +446,8 @@ TEST_F(FieldUpdateWizard, ASeriesSharingTheChosenSeriesFilesIsUpdated) {
     ASSERT_EQ(modModelModule::ProductID2FirmwarePrefix(chosen),
               modModelModule::ProductID2FirmwarePrefix(modModelModule::ModelID2ProductID(1006)));
     prefs->IntParameter(Pref::SensorSensorModel, chosen);
-    auto chooser = ModalDriver::whenShown(
-        "frmFieldUpdate2", [](QWidget* w) { ModalDriver::click(w, "cmdNext"); });
+    auto chooser = ModalDriver::whenShown("frmFieldUpdate2",
+                                          [](QWidget* w) { ModalDriver::click(w, "cmdNext"); });
     auto run = open();
     ASSERT_TRUE(Wait::until([&] { return filePage(); }, 20000));
     ASSERT_EQ(wizard->ModelIndex(), chosen);

@@ -173,7 +173,7 @@ void frmConnectSensor::buildControls() {
 
     auto* connection = new QHBoxLayout;
     connection->addWidget(fraCommPort);
-    connection->addWidget(ipAddress);
+    connection->addWidget(ipAddress, 0, Qt::AlignLeft | Qt::AlignTop);
     auto* address = new QVBoxLayout;
     address->addWidget(cboNetworkAddress);
     address->addWidget(cboSensorModel);
@@ -194,6 +194,9 @@ void frmConnectSensor::buildControls() {
     main->addWidget(fraScanningDisplay);
     main->addWidget(lblStatus);
     main->addLayout(buttons);
+    // The modes and transports hide different controls: the window always takes the size of
+    // what it shows, so nothing that stays is stretched into the room of what went.
+    main->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdConnect, &QPushButton::clicked, this, &frmConnectSensor::cmdConnect_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmConnectSensor::cmdCancel_Click);
@@ -336,6 +339,10 @@ void frmConnectSensor::Form_Activate() {
         QuickConnectPending = false;
         timQuickConnect->start();
     }
+
+    // The window has taken the size of this layout: centred again at that size.
+    layout()->activate();
+    Module1::CenterForm(this);
 
     // 8. The choosers open beside the window that asked.
     if ((FieldUpdateMode || LoopbackMode) && QGuiApplication::primaryScreen())

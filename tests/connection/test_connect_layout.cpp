@@ -7,6 +7,8 @@
 #include "ui/modSetControlStyles.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <functional>
 
@@ -27,6 +29,82 @@ TEST_F(ConnectLayout, EveryCaptionAndTheWidestAddressShowWhole) {
         EXPECT_EQ(shown(dialog, "ipAddress"), ip);
         EXPECT_TRUE(LayoutCheck::textsWhole(&dialog));
         dialog.hide();
+    }
+}
+
+// Each mode shows only some of the controls; what stays keeps its own size, packed as in the
+// plain dialog, and the window fits it: no list drawn tall, no frame left mostly empty.
+TEST_F(ConnectLayout, EveryModeIsPackedToWhatItShows) {
+    enum Mode { Plain, GroupControl, Loopback, FieldUpdate };
+    const struct {
+        Mode mode;
+        const char* name;
+        const char* title;
+        std::vector<const char*> serialShows; // with TCP/IP ticked, ipAddress for fraCommPort
+        std::vector<const char*> hidden;
+        bool allowsIP;
+    } modes[] = {
+        {Plain,
+         "plain",
+         "Connect Sensor",
+         {"fraCommPort", "cboPorts", "cboBaudRate", "cboNetworkAddress", "fraScan"},
+         {},
+         true},
+        {GroupControl,
+         "Group Control",
+         "Select Group Control Connection",
+         {"fraCommPort", "cboPorts", "cboBaudRate"},
+         {"cboNetworkAddress", "fraScan", "cmdAdvanced"},
+         true},
+        {Loopback,
+         "loopback",
+         "Select Loopback Connection",
+         {"fraCommPort", "cboPorts"},
+         {"cboBaudRate", "cboNetworkAddress", "fraScan", "chkUseIP"},
+         false},
+        {FieldUpdate,
+         "firmware update",
+         "Select Update Connection",
+         {"fraCommPort", "cboPorts"},
+         {"cboBaudRate", "cboNetworkAddress", "fraScan", "chkUseIP"},
+         false},
+    };
+    for (const auto& m : modes) {
+        for (const bool ip : {false, true}) {
+            SCOPED_TRACE(std::string(m.name) + (ip ? ", TCP/IP ticked" : ", serial"));
+            useIP(ip);
+            frmConnectSensor dialog;
+            if (m.mode == GroupControl)
+                dialog.SetControlGroupConnect();
+            else if (m.mode == Loopback)
+                dialog.SetLoopbackConnect();
+            else if (m.mode == FieldUpdate)
+                dialog.SetFieldUpdateConnect();
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            EXPECT_EQ(dialog.windowTitle(), QString::fromLatin1(m.title));
+            const bool overIP = ip && m.allowsIP;
+            EXPECT_EQ(shown(dialog, "ipAddress"), overIP);
+            for (const char* name : m.serialShows) {
+                const bool serialPart =
+                    QByteArray(name) != "cboNetworkAddress" && QByteArray(name) != "fraScan";
+                EXPECT_EQ(shown(dialog, name), !overIP || !serialPart) << name;
+            }
+            for (const char* name : m.hidden)
+                EXPECT_FALSE(shown(dialog, name)) << name;
+            EXPECT_TRUE(LayoutCheck::packed(&dialog));
+            EXPECT_TRUE(LayoutCheck::textsWhole(&dialog));
+            // Centred at the size it shows; the firmware update's and the loopback test's
+            // choosers start at the middle of the screen.
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            const QRect frame = dialog.frameGeometry();
+            if (m.allowsIP)
+                EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 2);
+            else
+                EXPECT_EQ(frame.left(), screen.width() / 2);
+            EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1);
+            dialog.hide();
+        }
     }
 }
 

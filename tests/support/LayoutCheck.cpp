@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMovie>
 #include <QPicture>
@@ -346,6 +347,72 @@ QString describe(const std::vector<CutText>& cuts) {
         lines << line;
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+// The height a widget's contents need at its present width.
+int neededHeight(const QWidget* w) {
+    if (w->layout() && w->layout()->hasHeightForWidth())
+        return w->layout()->totalHeightForWidth(w->width());
+    if (w->hasHeightForWidth())
+        return w->heightForWidth(w->width());
+    return w->sizeHint().height();
+}
+
+// A field of one line: never given more height than its own.
+bool isOneLineField(const QWidget* w) {
+    const QWidget* parent = w->parentWidget();
+    if (qobject_cast<const CaptionedField*>(w))
+        return true;
+    // The parts of a choice list, number box, combo box or spin box go with their owner.
+    if (qobject_cast<const CaptionedField*>(parent) || qobject_cast<const QComboBox*>(parent) ||
+        qobject_cast<const QAbstractSpinBox*>(parent))
+        return false;
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+} // namespace
+
+::testing::AssertionResult packed(QWidget* window, int slack) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QStringList findings;
+    const QString windowName = window->objectName();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        const QString name = w->objectName().isEmpty()
+                                 ? QString::fromLatin1(w->metaObject()->className())
+                                 : w->objectName();
+        if (isOneLineField(w) && w->height() > w->sizeHint().height()) {
+            findings << QStringLiteral("%1: %2 is %3 px high, its own height is %4")
+                            .arg(windowName, name)
+                            .arg(w->height())
+                            .arg(w->sizeHint().height());
+        } else if (qobject_cast<QGroupBox*>(w) && w->layout()) {
+            const int needed = neededHeight(w);
+            if (w->height() > needed + slack)
+                findings << QStringLiteral("%1: frame %2 is %3 px high, its contents need %4")
+                                .arg(windowName, name)
+                                .arg(w->height())
+                                .arg(needed);
+        }
+    }
+    if (window->layout()) {
+        const QSize hint = window->layout()->totalSizeHint();
+        const int needed = neededHeight(window);
+        if (window->width() > hint.width() + slack || window->height() > needed + slack)
+            findings << QStringLiteral("%1: the window is %2 x %3 px, what it shows needs %4 x %5")
+                            .arg(windowName)
+                            .arg(window->width())
+                            .arg(window->height())
+                            .arg(hint.width())
+                            .arg(needed);
+    }
+    if (findings.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << findings.join(QLatin1Char('\n')).toStdString();
 }
 
 ::testing::AssertionResult textsWhole(QWidget* window) {

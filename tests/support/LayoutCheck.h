@@ -36,4 +36,10 @@ QString describe(const std::vector<CutText>& cuts);
 // Success when every text of the window is whole, otherwise the findings.
 ::testing::AssertionResult textsWhole(QWidget* window);
 
+// The window is packed to what it shows: no shown list or field (choice list, number box, combo
+// box, text field) is taller than its own height, no shown frame is more than `slack` pixels
+// taller than its shown contents need, and the window itself is no more than `slack` pixels
+// larger than its shown contents need, either way. Otherwise one line per finding.
+::testing::AssertionResult packed(QWidget* window, int slack = 8);
+
 } // namespace LayoutCheck

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,6 +117,55 @@ TEST(LayoutCheck, FindsTheCutTextOfEachKindOfControl) {
         QRegularExpression::MultilineOption)))
         << LayoutCheck::describe(cuts).toStdString();
     EXPECT_FALSE(LayoutCheck::textsWhole(&form));
+}
+
+// The packing check finds a list drawn taller than itself, a frame left mostly empty and a
+// window larger than what it shows, and passes the same controls packed.
+TEST(LayoutCheck, FindsStretchedListsEmptyFramesAndOversizedWindows) {
+    QDialog form;
+    form.setObjectName("frmPackTest");
+    auto* frame = new QGroupBox("Frame", &form);
+    frame->setObjectName("fraFrame");
+    auto* list = new QComboBox(frame);
+    list->setObjectName("cboList");
+    auto* choice = new ChoiceList(frame);
+    choice->setObjectName("cboChoice");
+    choice->setCaptionText("Choice:");
+    auto* inner = new QVBoxLayout(frame);
+    inner->addWidget(list);
+    inner->addWidget(choice);
+    auto* outer = new QVBoxLayout(&form);
+    outer->addWidget(frame);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.adjustSize();
+    EXPECT_TRUE(LayoutCheck::packed(&form));
+
+    // The window made taller: its frame, and the list that may grow, take the room. The combo
+    // box keeps its own height.
+    form.resize(form.width(), form.height() + 200);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    choice->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto stretched = LayoutCheck::packed(&form);
+    EXPECT_FALSE(stretched);
+    const std::string findings = stretched.message();
+    for (const char* name : {"cboChoice is", "frame fraFrame is", "the window is"})
+        EXPECT_NE(findings.find(name), std::string::npos) << name << " in\n" << findings;
+    EXPECT_EQ(findings.find("cboList"), std::string::npos) << findings;
+
+    // Lists kept at their own height, yet the frame and the window left mostly empty.
+    choice->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto empty = LayoutCheck::packed(&form);
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(empty.message(),
+              std::string("frmPackTest: frame fraFrame is ") + std::to_string(frame->height()) +
+                  " px high, its contents need " + std::to_string(frame->sizeHint().height()) +
+                  "\nfrmPackTest: the window is " + std::to_string(form.width()) + " x " +
+                  std::to_string(form.height()) + " px, what it shows needs " +
+                  std::to_string(form.sizeHint().width()) + " x " +
+                  std::to_string(form.sizeHint().height()));
 }
 
 } // namespace

@@ -13,8 +13,10 @@
 //   Reopening  --connected--> Unsure (identity known) or Open
 //              --failed or no time left------------> Lost
 //   Verifying  --the same identity------------------> Open
-//              --another device, or an exception---> Closed        (the bus is closed)
+//              --another device--------------------> Closed        (the bus is closed)
+//                (other words, or exception 1 to 3: no such registers there)
 //              --no sound answer-------------------> LetGo         (released for a second)
+//                (nothing, a broken frame, or exception 4 to 8: busy, failed, cannot say)
 //              --device gone-----------------------> Lost
 //              --the request that waited ended-----> Unsure
 //   any        --close------------------------------> Closed
@@ -38,12 +40,13 @@ enum class Event {
     Connected,   // the connection or port is up
     OpenFailed,  // it did not come up, or not within its time
     Answered,    // a request got a sound answer (an exception is one)
-    Unanswered,  // no answer in time, a broken frame, a write that did not go out
+    Unanswered,  // no answer in time, a broken frame, a write that did not go out; to the
+                 // identity read also an exception 4 to 8 (the device cannot answer now)
     DeviceGone,  // the serial device went away, or the peer closed the connection
     Due,         // a request is to go out while the step is Unsure
     Reopen,      // an attempt to open the connection again starts
     Matched,     // the identity read answered the connected device's identity
-    OtherDevice, // the identity read answered something else
+    OtherDevice, // the identity read answered other words, or exception 1 to 3
     Abandoned,   // the request that waited for the identity read ended first
     Close,       // close()
 };

@@ -25,6 +25,15 @@ bool soundAnswer(short code) {
            (code >= ModbusMaster::IllegalFunction && code <= ModbusMaster::IllegalDataValue);
 }
 
+// What an answer to the identity read that is not the connected device's identity says: its
+// words, or an exception saying the registers are unknown there (1 to 3), show another device;
+// any other exception (device failure, acknowledge, busy, negative acknowledge, parity) says
+// only that the device cannot answer now, whichever it is.
+bool showsAnotherDevice(short code) {
+    return code == ModbusMaster::Ok || code == ModbusMaster::IllegalFunction ||
+           code == ModbusMaster::IllegalDataAddress || code == ModbusMaster::IllegalDataValue;
+}
+
 short codeForException(int exception) {
     switch (exception) {
     case 1:
@@ -789,15 +798,15 @@ void ModbusMaster::identityAnswered(short code, const QList<qint16>& words, Deli
         proceed(onWire_);
         return;
     }
-    if (soundAnswer(code)) {
-        // Another device answers in its place (other words, or an exception): nothing more
-        // goes to it.
+    if (showsAnotherDevice(code)) {
+        // Another device answers in its place: nothing more goes to it.
         move(BusLink::Event::OtherDevice);
         close();
         QMetaObject::invokeMethod(this, &ModbusMaster::identityMismatch, Qt::QueuedConnection);
         return;
     }
-    // Nothing, or nothing sound, answers: not a device to keep open.
+    // Nothing answers, nothing sound, or a device that cannot answer now (busy while it
+    // stores its set-up, say): not a device to keep open until it shows who it is.
     move(BusLink::Event::Unanswered);
     letGo();
     finishOnWire(connectionLostCode(), {}, delivery);

@@ -272,4 +272,99 @@ INSTANTIATE_TEST_SUITE_P(
                       Answer{"TcpException", true, sim::Fault::exception(2), false}),
     answerName);
 
+// ---- what the identity read's exception says ------------------------------------------
+
+// An exception to the identity read after a loss. Exceptions 1 to 3 say the registers are
+// unknown there: another device, and the connection ends. Exceptions 4 to 8 (device failure,
+// acknowledge, busy while storing its set-up, negative acknowledge, parity) say only that the
+// device cannot answer now: it is let go, looked at again a second later, and read on once it
+// shows the connected sensor's identity.
+struct IdentityException {
+    const char* name;
+    bool tcp;
+    int exception;
+    int times; // identity reads in a row answered so
+    bool otherDevice;
+};
+
+void PrintTo(const IdentityException& e, std::ostream* os) {
+    *os << e.name;
+}
+
+class IdentityReadException : public SwapFixture,
+                              public ::testing::WithParamInterface<IdentityException> {};
+
+TEST_P(IdentityReadException, OnlyUnknownIdentityRegistersShowAnotherDevice) {
+    const IdentityException& c = GetParam();
+    tcp = c.tcp;
+    Clock::Manual clock; // the let-go second passes when the test says
+    auto sensor = makeSensor(tcp, 1000);
+    ASSERT_TRUE(sensor->start());
+    connectThroughRelay(*sensor);
+
+    sim::FaultRule identityAnswer;
+    identityAnswer.function = 3;
+    identityAnswer.firstRegister = kIdentityFirst;
+    identityAnswer.lastRegister = kIdentityFirst + kIdentityCount - 1;
+    identityAnswer.times = c.times;
+    identityAnswer.fault = sim::Fault::exception(c.exception);
+    sensor->addFault(identityAnswer);
+    sensor->clearRequestLog();
+    // One of the task's reads is lost.
+    sensor->faultNext(sim::Fault::noReply());
+    auto identityReads = [&] {
+        int n = 0;
+        for (const auto& r : sensor->requestLog())
+            n += isIdentityRead(r) ? 1 : 0;
+        return n;
+    };
+
+    if (c.otherDevice) {
+        ASSERT_TRUE(Wait::until([&] { return otherSensor.count() > 0; }, 10000));
+        EXPECT_FALSE(modbus.MB()->isOpen()) << "the connection ended";
+        const int readings = task.readings;
+        Wait::yieldFor(3 * kTaskPeriodMs);
+        EXPECT_EQ(task.readings, readings);
+        EXPECT_EQ(identityReads(), 1);
+        EXPECT_EQ(otherSensor.count(), 1);
+        return;
+    }
+
+    // Each answer lets the device go for a second; the next look asks for the identity again.
+    for (int k = 1; k <= c.times; ++k) {
+        SCOPED_TRACE("identity read " + std::to_string(k));
+        ASSERT_TRUE(Wait::until(
+            [&] { return identityReads() == k && modbus.MB()->linkStep() == BusLink::Step::LetGo; },
+            10000))
+            << BusLink::name(modbus.MB()->linkStep());
+        EXPECT_TRUE(modbus.MB()->isOpen());
+        EXPECT_EQ(otherSensor.count(), 0);
+        clock.advance(ModbusMaster::SilentDeviceRetryMs);
+    }
+    const int readings = task.readings;
+    EXPECT_TRUE(Wait::until([&] { return task.readings >= readings + 3; }, 10000))
+        << modbus.ErrorString().toStdString();
+    EXPECT_EQ(identityReads(), c.times + 1);
+    EXPECT_EQ(modbus.MB()->linkStep(), BusLink::Step::Open);
+    EXPECT_EQ(otherSensor.count(), 0);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+}
+
+std::string identityExceptionName(const ::testing::TestParamInfo<IdentityException>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exceptions, IdentityReadException,
+    ::testing::Values(IdentityException{"SerialBusyOnce", false, 6, 1, false},
+                      IdentityException{"SerialBusyThreeTimes", false, 6, 3, false},
+                      IdentityException{"TcpBusyOnce", true, 6, 1, false},
+                      IdentityException{"TcpBusyThreeTimes", true, 6, 3, false},
+                      IdentityException{"SerialDeviceFailure", false, 4, 1, false},
+                      IdentityException{"TcpMemoryParityError", true, 8, 1, false},
+                      IdentityException{"SerialIllegalAddress", false, 2, 1, true},
+                      IdentityException{"TcpIllegalAddress", true, 2, 1, true},
+                      IdentityException{"TcpIllegalValue", true, 3, 1, true}),
+    identityExceptionName);
+
 } // namespace

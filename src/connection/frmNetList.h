@@ -168,6 +168,9 @@ private:
 
     // Opens the bus for one sensor under the general time-out and checks that it answers.
     bool OpenSensor(short address);
+    // The text for a sensor's failed read or write: `ownText`, unless the bus ended because
+    // another sensor answers at that address, which is then said in its place.
+    static QString FailureText(short address, const QString& ownText);
 
     // Controls.
     QGroupBox* fraCommunications = nullptr;

@@ -209,9 +209,11 @@ bool frmNetList::SaveSensorConfigFile(short address, const QString& groupFile, s
         return false;
     }
     if (!gSensorSetup->ReadSensor()) {
-        Module1::ShowWarning(BoxError, caption,
-                             QStringLiteral("Error reading Sensor values at ID=%1").arg(address) +
-                                 kCrLf + gSensorSetup->ErrorString());
+        Module1::ShowWarning(
+            BoxError, caption,
+            FailureText(address,
+                        QStringLiteral("Error reading Sensor values at ID=%1").arg(address) +
+                            kCrLf + gSensorSetup->ErrorString()));
         gModbus->CloseBus();
         return false;
     }
@@ -393,8 +395,9 @@ bool frmNetList::LoadSensorConfigFile(short address, const QString& groupFile) {
         return false;
     }
     if (!gSensorSetup->WriteSensorFLASH() || !gSensorSetup->WriteSensorOUTPUTS()) {
-        Module1::ShowWarning(BoxError, QStringLiteral("Writing Configuration File"),
-                             QStringLiteral("Error writing to Sensor at ID=%1").arg(address));
+        Module1::ShowWarning(
+            BoxError, QStringLiteral("Writing Configuration File"),
+            FailureText(address, QStringLiteral("Error writing to Sensor at ID=%1").arg(address)));
         gModbus->CloseBus();
         return false;
     }

@@ -205,7 +205,7 @@ void frmNetList::TransferToSensor(short address) {
     }
     if (!gSensorSetup->ReadSensor()) {
         Module1::ShowWarning(BoxError, QStringLiteral("Read of Current Sensor Values"),
-                             gSensorSetup->ErrorString());
+                             FailureText(address, gSensorSetup->ErrorString()));
         gModbus->CloseBus();
         return;
     }
@@ -218,7 +218,7 @@ void frmNetList::TransferToSensor(short address) {
     const bool outputs = gSensorSetup->WriteSensorOUTPUTS();
     if (!flash || !outputs) {
         Module1::ShowWarning(BoxError, QStringLiteral("Transfer Write to Sensor"),
-                             gSensorSetup->ErrorString());
+                             FailureText(address, gSensorSetup->ErrorString()));
         gModbus->CloseBus();
         return;
     }
@@ -234,9 +234,21 @@ void frmNetList::TransferToSensor(short address) {
         }
     } else {
         Module1::ShowWarning(BoxError, QStringLiteral("Re-Read of Current Sensor Values"),
-                             gSensorSetup->ErrorString());
+                             FailureText(address, gSensorSetup->ErrorString()));
     }
     gModbus->CloseBus();
+}
+
+QString frmNetList::FailureText(short address, const QString& ownText) {
+    if (!gModbus || !gModbus->OtherSensorEnded())
+        return ownText;
+    // The failed request's own text would name a request that never went out: the other
+    // sensor got the identity read alone.
+    return QStringLiteral("Another sensor answers at %1, address %2, in place of the sensor "
+                          "read there. Nothing more was written to it.")
+               .arg(gModbus->PlaceText())
+               .arg(address) +
+           kCrLf + QStringLiteral("Scan for Sensors again to list what answers there now.");
 }
 
 bool frmNetList::OpenSensor(short address) {

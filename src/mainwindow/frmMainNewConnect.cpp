@@ -98,11 +98,7 @@ void frmMainNew::OtherSensorAnswered() {
     if (IsUnloaded() || !gModbus || !gSensorSetup || !gSensorSetup->SensorConnected())
         return;
     // Where it answered, as the bus was set when it closed.
-    const QString where = gModbus->PortType() == 2
-                              ? QStringLiteral("IP address %1 port %2")
-                                    .arg(gModbus->ipAddress())
-                                    .arg(gModbus->IPPort())
-                              : QStringLiteral("COM%1").arg(gModbus->ComPort());
+    const QString where = gModbus->PlaceText();
     const QString text =
         QStringLiteral("Another sensor answers at %1, address %2, where the connected sensor "
                        "was. The connection has ended and nothing was written to it.\r\n"

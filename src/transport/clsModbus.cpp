@@ -193,6 +193,12 @@ void clsModbus::ExpectSensor(short Address, short NRegs, std::span<const int16_t
     m_MB->setIdentity(m_SlaveAddress, Address, words);
 }
 
+QString clsModbus::PlaceText() const {
+    if (m_PortType == 2)
+        return QStringLiteral("IP address %1 port %2").arg(m_ipAddress).arg(m_IPPort);
+    return QStringLiteral("COM%1").arg(m_ComPort);
+}
+
 void clsModbus::onIdentityMismatch() {
     m_otherSensorEnded = true;
     emit OtherSensorAnswered();

@@ -51,6 +51,9 @@ public:
     // sensor answers where the connected one was. A command whose request failed asks it, so
     // that it does not add an error of its own to the one message about the other sensor.
     bool OtherSensorEnded() const { return m_otherSensorEnded; }
+    // Where the bus is set to talk, in words for messages: "COM5", or "IP address 192.168.1.20
+    // port 502".
+    QString PlaceText() const;
 
     // One-shot requests; `Data` is indexed by register address.
     bool ReadRegisters(short Address, short NRegs, std::span<int16_t> Data);

@@ -1,6 +1,6 @@
 // Group Control's transfer to a target whose sensor is swapped behind a port that stays open,
 // between the transfer's two writes: the bus serves the target it read alone, so the other
-// sensor gets the identity read and nothing more, and that target fails with its message.
+// sensor gets the identity read and nothing more, and that target's message says so.
 #include "GroupControlFixture.h"
 #include "connection/frmSensorSource.h"
 #include "support/ModalDriver.h"
@@ -72,9 +72,16 @@ TEST_P(GroupSwap, AnotherSensorBetweenTheTwoWritesGetsOnlyTheIdentityRead) {
     EXPECT_TRUE(run->ran);
     EXPECT_TRUE(cableMoved.switched()) << "the first write was sent";
 
+    // The target's message says what happened there, not which request failed.
     const auto got = recorded();
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(got.back().caption, "Transfer Write to Sensor") << got.back().text.toStdString();
+    const QString where = tcp ? QStringLiteral("IP address 127.0.0.1 port %1").arg(relay.tcpPort())
+                              : QStringLiteral("COM%1").arg(kSimPort);
+    EXPECT_EQ(got.back().text,
+              "Another sensor answers at " + where +
+                  ", address 7, in place of the sensor read there. Nothing more was written to "
+                  "it.\r\nScan for Sensors again to list what answers there now.");
     EXPECT_EQ(setUp(), before);
     const auto log = second.requestLog();
     ASSERT_EQ(log.size(), 1);

@@ -64,6 +64,15 @@ protected:
         ASSERT_TRUE(modbus.ProcReadTask(kTaskPeriodMs));
         ASSERT_TRUE(Wait::until([&] { return task.readings >= 2; }, 10000));
     }
+    // A sensor of model 1000 started and connected through the relay as above; empty when it
+    // did not start.
+    std::unique_ptr<sim::SimulatedSensor> startConnected() {
+        auto sensor = makeSensor(tcp, 1000);
+        if (!sensor->start())
+            return nullptr;
+        connectThroughRelay(*sensor);
+        return sensor;
+    }
     bool forwardTo(const sim::SimulatedSensor& sensor) {
         return tcp ? relay->forwardToPort(sensor.tcpPort())
                    : relay->forwardToDevice(sensor.ptyPath());
@@ -121,9 +130,9 @@ TEST_P(SwapBehindOpenPort, OnlyTheConnectedSensorIsServedAfterTheGap) {
     const Swap& swap = GetParam();
     tcp = swap.tcp;
     Clock::Manual clock; // the let-go second passes when the test says
-    auto first = makeSensor(tcp, 1000);
-    ASSERT_TRUE(first->start());
-    connectThroughRelay(*first);
+    auto first = startConnected();
+    ASSERT_TRUE(first);
+    ASSERT_FALSE(HasFatalFailure());
     const int reopens = modbus.MB()->reopenAttempts();
 
     openGap(swap.gap, clock);
@@ -232,9 +241,9 @@ class BreakOrNot : public SwapFixture, public ::testing::WithParamInterface<Answ
 TEST_P(BreakOrNot, OnlyARequestWithoutASoundAnswerCostsOneIdentityRead) {
     const Answer& answer = GetParam();
     tcp = answer.tcp;
-    auto sensor = makeSensor(tcp, 1000);
-    ASSERT_TRUE(sensor->start());
-    connectThroughRelay(*sensor);
+    auto sensor = startConnected();
+    ASSERT_TRUE(sensor);
+    ASSERT_FALSE(HasFatalFailure());
     modbus.KillReadTask();
     const int reopens = modbus.MB()->reopenAttempts();
 
@@ -298,9 +307,9 @@ TEST_P(IdentityReadException, OnlyUnknownIdentityRegistersShowAnotherDevice) {
     const IdentityException& c = GetParam();
     tcp = c.tcp;
     Clock::Manual clock; // the let-go second passes when the test says
-    auto sensor = makeSensor(tcp, 1000);
-    ASSERT_TRUE(sensor->start());
-    connectThroughRelay(*sensor);
+    auto sensor = startConnected();
+    ASSERT_TRUE(sensor);
+    ASSERT_FALSE(HasFatalFailure());
 
     sim::FaultRule identityAnswer;
     identityAnswer.function = 3;
